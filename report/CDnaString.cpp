@@ -27,10 +27,11 @@ char complement(char c)
 }
 
 // The unit written twice in a row: the rotation starting at offset i is the
-// n bytes from i. Reused from call to call; the report runs in one thread.
+// n bytes from i. Reused from call to call, one per thread (the report may
+// format its entries on several threads).
 faststring& rotation_buffer()
 {
-  static faststring buf;
+  thread_local faststring buf;
   return buf;
 }
 
@@ -92,8 +93,8 @@ bool CDnaString::setToMinAlphaRepModCyclicPermOf(CDnaString const& src)
 
 bool CDnaString::setToMinAlphaRepModRevCompAndCyclicPermOf(CDnaString const& src)
 {
-  static CDnaString rc;
-  static CDnaString own_copy;
+  thread_local CDnaString rc;
+  thread_local CDnaString own_copy;
   const CDnaString* s = &src;
   if (s == this) {
     own_copy.assign(begin(), end());

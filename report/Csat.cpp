@@ -142,7 +142,7 @@ struct ReportScratch
 
 ReportScratch& scratch()
 {
-  static ReportScratch s;
+  thread_local ReportScratch s;  // one per thread: entries may be formatted side by side
   return s;
 }
 

@@ -118,6 +118,10 @@ public:
 
   // Report: header, one entry per record of the list, footer.
   void report_SATList(FILE* os, CsatList sats);
+  // One entry of the report (regrowing a dropped alignment for it), and
+  // the entries of a long list formatted on several threads.
+  void report_entry(FILE* os, Csat& sat, unsigned int& gap_index);
+  void report_entries_threaded(FILE* os, const CsatList& sats);
   void report_seq_name(FILE* os);
 };
 

@@ -12,14 +12,13 @@
 #include <cstring>
 #include <tuple>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "config/fatal-error.h"
 #include "config/global-types-and-parameters.h"
 #include "config/katrel-messages.h"
 #include "search/CSearchController.h"
+#include "search/exact_candidates.h"
+#include "search/threaded_exact.h"
 
 namespace {
 
@@ -176,50 +175,6 @@ Csat* new_record(const char* p, long k, const Growth& g)
   return sat;
 }
 
-#if defined(__SSE2__)
-// Block rejection for unit length k and score threshold T (1 .. 32): true
-// when no candidate whose copy ends at x0 in [X, X + 64) can score T, so
-// that all 64 of them may be rejected without a look. Let A(x) say
-// seq[x] == seq[x - k]. A candidate's grown score, when no N is involved,
-// is the length of the run of true A through its copy end x0 (see the scan
-// below), so it can reach T only if a run of at least T true A contains
-// x0 - 1 or x0, i.e. some window of T true A starts in [X - T, X + 63].
-// The bits cover positions [X - 32, X + 96). A short run through x0 stops
-// within [X - 33, X + 95], where the grower looks at seq[y] and
-// seq[y - k]; with no N in [X - 33 - k, X + 96) the run length is exact.
-// Needs X >= 33 + k and X + 96 <= n; next_N is the first N at or after
-// X - 33 - k.
-inline bool block_rejected(const char* seq, unsigned long X, unsigned long k, unsigned T, unsigned long next_N)
-{
-  if (next_N < X + 96)
-    return false;
-  const char* p  = seq + X - 32;
-  std::uint64_t lo = 0;
-  std::uint64_t hi = 0;
-  for (int b = 0; b < 8; ++b) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * b - k));
-    const std::uint64_t m = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
-    if (b < 4)
-      lo |= m << (16 * b);
-    else
-      hi |= m << (16 * (b - 4));
-  }
-  using u128 = unsigned __int128;
-  const u128 v = (static_cast<u128>(hi) << 64) | lo;
-  // Bit w of r: the T positions from w on all have A true.
-  u128     r   = v;
-  unsigned len = 1;
-  while (2 * len <= T) {
-    r &= r >> len;
-    len *= 2;
-  }
-  if (len < T)
-    r &= r >> (T - len);
-  const u128 windows = ((static_cast<u128>(1) << 96) - 1) ^ ((static_cast<u128>(1) << (32 - T)) - 1);
-  return (r & windows) == 0;
-}
-#endif
 
 }  // namespace
 
@@ -275,13 +230,36 @@ void CSearchController::exact_search_2(bool grow_seeds)
   const PerfectGrower grower(seq, seq_end);
   Growth              g;
 
-  if (n > 0) {
-    // Unit length 1.
+  // Unit length 1.
+  auto unit_length_1 = [&] {
     if (min_k == 1 && max_k >= 1) {
+      // Where no run of min(T, 32) equal letters is near, 64 candidates
+      // at once cannot reach the minimum score T (block_rejected with unit
+      // length 1: a candidate grows over the run of its letter); there is
+      // no N near them, so they are the candidates p .. p + 63.
+      const long     T1      = minScores[1];
+      const unsigned block_T = !search_shortcuts ? 0u : T1 > 32 ? 32u : static_cast<unsigned>(T1 > 0 ? T1 : 0);
+      unsigned long  next_N  = 0;  // first N at or after the block's low end
       unsigned long p = 0;
       while (p < n && seq[p] == 'N')
         ++p;
       while (p + 1 < n) {
+#if defined(__SSE2__)
+        const unsigned long X = p + 1;
+        if (block_T > 0 && X >= 34 && X + 96 <= n) {
+          if (next_N < X - 34) {
+            const char* q = static_cast<const char*>(std::memchr(seq + (X - 34), 'N', n - (X - 34)));
+            next_N        = q ? static_cast<unsigned long>(q - seq) : n;
+          }
+          if (block_rejected(seq, X, 1, block_T, next_N)) {
+            for (unsigned long q = (p + 255) / 256 * 256; q < p + 64; q += 256)
+              if (check_report_status())
+                report_status(sequence_number, sequence.name.c_str(), 1);
+            p += 64;
+            continue;
+          }
+        }
+#endif
         if (p % 256 == 0 && check_report_status())
           report_status(sequence_number, sequence.name.c_str(), 1);
         grower.grow(seq + p, 1, g);
@@ -294,132 +272,46 @@ void CSearchController::exact_search_2(bool grow_seeds)
           ++p;
       }
     }
+  };
 
-    // Unit lengths 2 and more.
-    for (unsigned long k = (min_k > 2 ? min_k : 2); k <= max_k && k < n; ++k) {
-      // First N at or after the candidate position.
-      const char*   m       = static_cast<const char*>(std::memchr(seq, 'N', n));
-      unsigned long first_N = m ? static_cast<unsigned long>(m - seq) : n;
-
-      // Cheap rejection, tested first. Let A(x) say seq[x] == seq[x - k].
-      // Growing the copy i .. i + k compares, to the right, seq[x] with the
-      // unit character it lines up with, which is seq[x - k] as long as
-      // every character passed so far matched; to the left likewise
-      // seq[y - k] with seq[y]. So without Ns the grown score is exactly the
-      // number of true A(x) in the run that goes right from x0 = i + k
-      // (forward part) plus the run that ends at x0 - 1 (backward part,
-      // y - k >= 0). Only an N where such a run stops can make the grower go
-      // further (it may pass over N runs); there the candidate goes through
-      // the full tests. A candidate whose run score is below the threshold
-      // is rejected unseen: a rejected candidate leaves no record and marks
-      // nothing, so the order of the rejection tests does not matter.
-      //   back_run, back_stop_N: the backward run ending at x0 - 1 and
-      //                          whether it stopped at an N;
-      //   fwd_stop, fwd_stop_N:  first x >= x0 with A(x) false (or n), and
-      //                          whether seq[x] is an N there.
-      const long    min_score   = minScores[k];
-      unsigned long back_run    = 0;
-      bool          back_stop_N = false;
-      unsigned long fwd_stop    = 0;
-      bool          fwd_stop_N  = false;
-
-      // Whole blocks of 64 candidates are rejected at once where no run of
-      // min(T, 32) true A is near (a run of T has one of 32); the state of
-      // the runs is then rebuilt at the next candidate looked at.
-      const bool     quick   = search_shortcuts;
-      const unsigned block_T = !quick ? 0u : min_score > 32 ? 32u : static_cast<unsigned>(min_score > 0 ? min_score : 0);
-      unsigned long  next_N  = 0;  // first N at or after the block's low end
-      bool           resync  = false;
-
-      for (unsigned long i = 0; i + k < n; ++i) {
-        const unsigned long x0 = i + k;
-#if defined(__SSE2__)
-        if ((i & 63) == 0 && block_T > 0 && x0 >= 33 + k && x0 + 96 <= n) {
-          const unsigned long low = x0 - 33 - k;
-          if (next_N < low) {
-            const char* q = static_cast<const char*>(std::memchr(seq + low, 'N', n - low));
-            next_N        = q ? static_cast<unsigned long>(q - seq) : n;
-          }
-          if (block_rejected(seq, x0, k, block_T, next_N)) {
-            if (i % 256 == 0 && check_report_status())
-              report_status(sequence_number, sequence.name.c_str(), static_cast<unsigned int>(k));
-            i += 63;
-            resync = true;
-            continue;
-          }
+  if (n > 0) {
+    // Unit lengths 2 and more: the candidates that the tests of their own
+    // letters let through, each tested on the mask as it is and grown.
+    auto consider = [&](unsigned long i, unsigned long k) {
+      const char* f = mask + i;
+      const bool free_here = f[0] == MASK_FREE;
+      const bool free_last = f[k - 1] == MASK_FREE;
+      if (!((free_here && (free_last || f[k] == MASK_FREE)) || (f[-1] == MASK_FREE && free_last)))
+        return;
+      grower.grow(seq + i, static_cast<long>(k), g);
+      if (!passes(g, minScores, minLengths, k))
+        return;
+      Csat* sat = new_record(seq + i, static_cast<long>(k), g);
+      if (passes(g, minScores_user, minLengths_user, k)) {
+        long numerator, denominator;
+        sat->perfection_terms(numerator, denominator);
+        const double perfection = static_cast<double>(numerator) / static_cast<double>(denominator) * 100.0;
+        if (min_perf <= perfection && perfection <= max_perf) {
+          std::memset(mask + (g.start - seq), MASK_COVERED, static_cast<std::size_t>(g.end - g.start));
+          for (const missense_entry& e : sat->missense)
+            mask[e.first - seq] = MASK_FREE;
         }
-#endif
-        if (resync) {
-          // The backward run ending at x0 - 1, counted afresh.
-          unsigned long y = x0 - 1;
-          back_run = 0;
-          while (y >= k && seq[y] == seq[y - k]) {
-            ++back_run;
-            --y;
-          }
-          back_stop_N = y >= k && seq[y - k] == 'N';
-          resync      = false;
-        } else if (i > 0) {
-          // A(x0 - 1) extends or breaks the backward run.
-          if (seq[x0 - 1] == seq[x0 - 1 - k])
-            ++back_run;
-          else {
-            back_run    = 0;
-            back_stop_N = seq[x0 - 1 - k] == 'N';
-          }
-        }
-
-        if (i % 256 == 0 && check_report_status())
-          report_status(sequence_number, sequence.name.c_str(), static_cast<unsigned int>(k));
-
-        if (quick && !back_stop_N) {
-          if (fwd_stop < x0) {
-            fwd_stop = x0;
-            while (fwd_stop < n && seq[fwd_stop] == seq[fwd_stop - k])
-              ++fwd_stop;
-            fwd_stop_N = fwd_stop < n && seq[fwd_stop] == 'N';
-          }
-          if (!fwd_stop_N && static_cast<long>((fwd_stop - x0) + back_run) < min_score)
-            continue;
-        }
-
-        const char* f = mask + i;
-        const bool free_here = f[0] == MASK_FREE;
-        const bool free_last = f[k - 1] == MASK_FREE;
-        if (!((free_here && (free_last || f[k] == MASK_FREE)) || (f[-1] == MASK_FREE && free_last)))
-          continue;
-
-        if (first_N < i) {
-          const char* q = static_cast<const char*>(std::memchr(seq + i, 'N', n - i));
-          first_N       = q ? static_cast<unsigned long>(q - seq) : n;
-        }
-        if (first_N < i + k)  // the copy holds an N
-          continue;
-
-        // A single-letter unit belongs to unit length 1.
-        unsigned long same = 1;
-        while (same < k && seq[i + same] == seq[i])
-          ++same;
-        if (same == k)
-          continue;
-
-        grower.grow(seq + i, static_cast<long>(k), g);
-        if (!passes(g, minScores, minLengths, k))
-          continue;
-
-        Csat* sat = new_record(seq + i, static_cast<long>(k), g);
-        if (passes(g, minScores_user, minLengths_user, k)) {
-          long numerator, denominator;
-          sat->perfection_terms(numerator, denominator);
-          const double perfection = static_cast<double>(numerator) / static_cast<double>(denominator) * 100.0;
-          if (min_perf <= perfection && perfection <= max_perf) {
-            std::memset(mask + (g.start - seq), MASK_COVERED, static_cast<std::size_t>(g.end - g.start));
-            for (const missense_entry& e : sat->missense)
-              mask[e.first - seq] = MASK_FREE;
-          }
-        }
-        found(sat);
       }
+      found(sat);
+    };
+    auto status = [&](unsigned long k) {
+      if (check_report_status())
+        report_status(sequence_number, sequence.name.c_str(), static_cast<unsigned int>(k));
+    };
+    const unsigned long k_first = min_k > 2 ? min_k : 2;
+    if (global_threads > 1 && n >= 2 * static_cast<unsigned long>(thread_block)) {
+      threaded_exact_passes(seq, n, k_first, max_k, static_cast<unsigned long>(thread_block),
+                            static_cast<unsigned>(global_threads), unit_length_1, consider, status);
+    } else {
+      unit_length_1();
+      for (unsigned long k = k_first; k <= max_k && k < n; ++k)
+        ExactCandidates(seq, n, k, minScores[k], search_shortcuts, 0, n - k)
+          .run([&](unsigned long i) { consider(i, k); }, [&](unsigned long) { status(k); });
     }
   }
 

@@ -22,15 +22,13 @@
 
 #include "search/CSearchController.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "config/global-types-and-parameters.h"
 #include "config/katrel-messages.h"
+#include "search/block_pipeline.h"
 #include "search/seed_bound.h"
 
 namespace {
@@ -86,83 +84,12 @@ void verdicts(const char* b, unsigned long n, const Task& t, unsigned char* out)
   }
 }
 
-// The blocks of all passes in the one-thread order, worked out by any
-// thread, at most SLOTS_PER_THREAD blocks per thread ahead of the block
-// being used.
-class VerdictBlocks
+// Works out the verdicts of one block into its slot.
+struct VerdictWork
 {
-  static const unsigned SLOTS_PER_THREAD = 4;
-
-  const char* const                       b_;
-  const unsigned long                     n_;
-  const std::vector<Task>&                tasks_;
-  std::vector<std::vector<unsigned char>> slots_;
-  std::vector<long>                       ready_;  // the task whose verdicts a slot holds, or -1
-  std::size_t                             next_     = 0;  // the next task to work out
-  std::size_t                             consumed_ = 0;  // tasks used up
-  bool                                    stop_     = false;
-  std::mutex                              m_;
-  std::condition_variable                 done_, room_;
-
-  bool claimable() const { return next_ < tasks_.size() && next_ < consumed_ + slots_.size(); }
-
-  // Works out the task claimed as t (the lock is not held) and publishes it.
-  void work(std::size_t t, std::unique_lock<std::mutex>& lock)
-  {
-    lock.unlock();
-    verdicts(b_, n_, tasks_[t], slots_[t % slots_.size()].data());
-    lock.lock();
-    ready_[t % slots_.size()] = static_cast<long>(t);
-    done_.notify_all();
-  }
-
-public:
-  VerdictBlocks(const char* b, unsigned long n, const std::vector<Task>& tasks, unsigned threads)
-    : b_(b), n_(n), tasks_(tasks), slots_(SLOTS_PER_THREAD * threads, std::vector<unsigned char>(static_cast<std::size_t>(CSearchController::thread_block))),
-      ready_(slots_.size(), -1)
-  {
-  }
-
-  // The loop of a helper thread.
-  void help()
-  {
-    std::unique_lock<std::mutex> lock(m_);
-    for (;;) {
-      room_.wait(lock, [this] { return stop_ || claimable(); });
-      if (stop_ || next_ >= tasks_.size())
-        return;
-      work(next_++, lock);
-    }
-  }
-
-  // The verdicts of task t (tasks are used in order); works out blocks
-  // itself while they are not ready.
-  const unsigned char* get(std::size_t t)
-  {
-    std::unique_lock<std::mutex> lock(m_);
-    while (ready_[t % slots_.size()] != static_cast<long>(t)) {
-      if (claimable())
-        work(next_++, lock);
-      else
-        done_.wait(lock);
-    }
-    return slots_[t % slots_.size()].data();
-  }
-
-  // Task t is used up; its slot may take a later block.
-  void release(std::size_t t)
-  {
-    std::lock_guard<std::mutex> lock(m_);
-    consumed_ = t + 1;
-    room_.notify_all();
-  }
-
-  void stop()
-  {
-    std::lock_guard<std::mutex> lock(m_);
-    stop_ = true;
-    room_.notify_all();
-  }
+  const char*   b;
+  unsigned long n;
+  void          operator()(const Task& t, std::vector<unsigned char>& out) const { verdicts(b, n, t, out.data()); }
 };
 
 } // namespace
@@ -181,11 +108,9 @@ void CSearchController::threaded_passes(unsigned int k_first, bool unit_length_1
     for (long lo = 0; lo < static_cast<long>(n - k); lo += block)
       tasks.push_back(Task{k, lo, lo + block < static_cast<long>(n - k) ? lo + block : static_cast<long>(n - k)});
 
-  const unsigned           helpers = static_cast<unsigned>(global_threads) - 1;
-  VerdictBlocks            blocks(b, n, tasks, helpers + 1);
-  std::vector<std::thread> threads;
-  for (unsigned h = 0; h < helpers; ++h)
-    threads.emplace_back([&blocks] { blocks.help(); });
+  VerdictWork work{b, n};
+  BlockPipeline<Task, std::vector<unsigned char>, VerdictWork> blocks(
+    tasks, work, static_cast<unsigned>(global_threads), std::vector<unsigned char>(static_cast<std::size_t>(block)));
 
   // The helpers start on the verdicts of unit length 2 while this thread
   // runs the pass of unit length 1, which has marks of its own.
@@ -199,7 +124,7 @@ void CSearchController::threaded_passes(unsigned int k_first, bool unit_length_1
   for (std::size_t t = 0; t < tasks.size(); ++t) {
     const Task&          task = tasks[t];
     const long           L    = task.k;
-    const unsigned char* v    = blocks.get(t);
+    const unsigned char* v    = blocks.get(t).data();
     if (task.lo == 0)
       status_block = -1;
     for (long i = task.lo; i < task.hi; ++i) {
@@ -224,7 +149,4 @@ void CSearchController::threaded_passes(unsigned int k_first, bool unit_length_1
       in_hand = nullptr;
     }
   }
-  blocks.stop();
-  for (std::thread& th : threads)
-    th.join();
 }

@@ -546,14 +546,14 @@ TEST_F(SearchTest, ShortcutsChangeNoResult)
 // Long records, where most seeds are far from the ends and from any N, so
 // that the seed bound takes its shortcuts without end and N tests, with N
 // runs placed near some seeds and far from others; one-letter seeds in runs
-// of equal letters are skipped too. The direct search must find exactly
-// what it finds with every seed grown.
+// of equal letters are skipped too. Each search mode must find exactly what
+// it finds with every seed grown.
 TEST_F(SearchTest, ShortcutsChangeNoResultOnLongRecords)
 {
   std::mt19937 g(4242);
   std::size_t  compared = 0;
   ShortcutsRun restore;
-  for (int iter = 0; iter < 24; ++iter) {
+  for (int iter = 0; iter < 36; ++iter) {
     init_param();
     switch (iter % 6) {
     case 1: global_Ns_allowed_in_a_row = 0; break;
@@ -575,16 +575,28 @@ TEST_F(SearchTest, ShortcutsChangeNoResultOnLongRecords)
       if (g() % 4 == 0)
         s.append(5 + g() % 12, "ACGT"[g() % 4]);
     }
+    // Every third record also in the exact mode and every third in the
+    // exact-then-extend mode, from unit length 1 (the block skip over
+    // stretches without runs of equal letters).
+    const int mode = iter % 3 == 0 ? 2 : iter % 3 == 1 ? 0 : 1;
     auto run = [&](bool shortcuts) {
       CSearchController::search_shortcuts = shortcuts;
-      return reps(run_imperfect(s));
+      if (mode == 2)
+        return reps(run_imperfect(s));
+      set_sequence(s);
+      if (mode == 0) {
+        ctl->exact_search_2();
+        return reps(ctl->exact_sats.list);
+      }
+      ctl->search_exact_and_extend_to_imperfect_repeats();
+      return reps(ctl->imperfect_sats.list);
     };
     const std::vector<Rep> slow = run(false);
     const std::vector<Rep> fast = run(true);
-    ASSERT_TRUE(same_repeats(slow, fast)) << "iteration " << iter;
+    ASSERT_TRUE(same_repeats(slow, fast)) << "iteration " << iter << " mode " << mode;
     compared += slow.size();
   }
-  EXPECT_GT(compared, 200u);
+  EXPECT_GT(compared, 300u);
 }
 
 } // namespace

@@ -72,13 +72,15 @@ protected:
     seq.residues.assign(s.data(), s.data() + s.size());
     seq.name.assign("t", "t" + 1);
     CSearchController ctl(1, seq);
-    if (mode == 1)
+    if (mode == 0)
+      ctl.exact_search_2();
+    else if (mode == 1)
       ctl.search_exact_and_extend_to_imperfect_repeats();
     else
       ctl.complete_imperfect_search(stdout);
     const char* b = seq.residues_begin();
     std::string out;
-    for (Csat* r : ctl.imperfect_sats.list) {
+    for (Csat* r : mode == 0 ? ctl.exact_sats.list : ctl.imperfect_sats.list) {
       ctl.restore_alignment(*r);
       out += std::to_string(r->start - b) + " " + std::to_string(r->end - b) + " u" + std::to_string(r->unit_begin - b) +
              "+" + std::to_string(r->unit_length()) + " s" + std::to_string(r->score) + " " +
@@ -113,6 +115,38 @@ TEST_F(ThreadsTest, ThreadedSearchGivesTheOneThreadResult)
     CSearchController::thread_block = 64 + static_cast<long>(g() % 500);
     const std::string s    = genome(g, 3000 + g() % 6000);
     const int         mode = iter % 3 == 2 ? 1 : 2;
+    const std::string one  = run(s, mode, 1);
+    for (int threads : {2, 3, 7})
+      ASSERT_EQ(one, run(s, mode, threads)) << "iteration " << iter << ", mode " << mode << ", " << threads
+                                            << " threads, block " << CSearchController::thread_block;
+    compared += static_cast<std::size_t>(std::count(one.begin(), one.end(), '\n'));
+  }
+  EXPECT_GT(compared, 300u);
+}
+
+// The exact search and the exact stage of the exact-then-extend mode on
+// several threads: candidates listed by block on any thread, tested on the
+// coverage mask in order. Perfect repeats of every unit length, N runs and
+// long runs of one letter cross the block borders; unit length 1 runs on
+// this thread while the helpers list the candidates of unit length 2.
+TEST_F(ThreadsTest, ThreadedExactSearchGivesTheOneThreadResult)
+{
+  std::mt19937 g(3131);
+  std::size_t  compared = 0;
+  for (int iter = 0; iter < 24; ++iter) {
+    init_param();
+    switch (iter % 4) {
+    case 1: global_Ns_allowed_in_a_row = 0; break;
+    case 2: global_min_perfection = 60, global_max_perfection = 99; break;
+    case 3: global_min_unit_length = 2 + g() % 3, global_max_unit_length = 20 + g() % 30; break;
+    default: break;
+    }
+    global_min_score = 2 + static_cast<int>(g() % 12);
+    CSearchController::reset_minimum_arrays();
+    CSearchController::thread_block = 64 + static_cast<long>(g() % 500);
+    std::string s = genome(g, 3000 + g() % 6000);
+    s.insert(g() % s.size(), std::string(200 + g() % 300, "ACGT"[g() % 4]));
+    const int         mode = iter % 2;
     const std::string one  = run(s, mode, 1);
     for (int threads : {2, 3, 7})
       ASSERT_EQ(one, run(s, mode, threads)) << "iteration " << iter << ", mode " << mode << ", " << threads
