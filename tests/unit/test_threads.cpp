@@ -211,6 +211,45 @@ TEST_F(ThreadsProgramTest, ReportsAreTheSameForAnyThreadCount)
   }
 }
 
+// A record with thousands of short repeats, gap characters in its lines
+// (removed, and counted back into the positions) and a diverged array long
+// enough that its record drops its alignment: the report entries are
+// formatted in chunks on several threads, with the gap index found per
+// chunk and the chunk with the array formatted in turn.
+TEST_F(ThreadsProgramTest, LongReportsAreTheSameForAnyThreadCount)
+{
+  std::mt19937 g(99);
+  std::string  s;
+  bool         array = false;
+  while (s.size() < 200000) {
+    s += random_dna(g, 8 + g() % 30);
+    const std::string unit = random_dna(g, 1 + g() % 5);
+    for (unsigned c = 0; c < 4 + g() % 8; ++c)
+      s += unit;
+    if (!array && s.size() > 100000) {
+      s += katrel_test::diverged_array(g, "AATGG", 8000, 0.06, false);
+      array = true;
+    }
+  }
+  {
+    std::ofstream out(dir + "/in.fa", std::ios::binary);
+    out << ">many repeats\n";
+    for (std::size_t i = 0; i < s.size(); i += 60) {
+      std::string line = s.substr(i, 60);
+      if (g() % 3 == 0)
+        line.insert(g() % line.size(), g() % 2 ? "-" : "--");
+      out << line << "\n";
+    }
+  }
+  for (const char* opts : {"", "--searchMode exact", "--searchMode extendExact --outputFormat 1",
+                           "--outputFormat 2 -f 4", "--outputFormat 3 --searchMode exact"}) {
+    const std::string one = run(std::string(opts) + " --threads 1");
+    EXPECT_GT(std::count(one.begin(), one.end(), '\n'), 3000) << opts;
+    EXPECT_EQ(one, run(std::string(opts) + " --threads 2")) << opts;
+    EXPECT_EQ(one, run(std::string(opts) + " -t 5")) << opts;
+  }
+}
+
 TEST_F(ThreadsProgramTest, ThreadCountBelowOneIsAParameterError)
 {
   for (const char* value : {"0", "-3"}) {
