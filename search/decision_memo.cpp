@@ -93,7 +93,19 @@ DecisionMemo::Entry* DecisionMemo::set_of(int dir, std::uint32_t e, const char* 
   if (k_ <= static_cast<unsigned>(TRACKED_FROM)) {
     if (!rot_ready_)
       make_rotation_hashes();
-    key ^= rot_[up - ub_];
+    if (!table_)
+      make_table();
+    // A walk passes its decision points in order of position, and the
+    // walks over one array pass the same points with units that are
+    // rotations of each other: the sets of REGION_SPAN neighbouring
+    // positions of one unit (up to rotation), direction and unit length
+    // lie together, so that a walk reads the table almost in order.
+    const std::uint64_t region = mix((static_cast<std::uint64_t>(e / REGION_SPAN) << 1 |
+                                      static_cast<std::uint64_t>(dir)) ^
+                                     (static_cast<std::uint64_t>(k_) << 40) ^ class_hash_);
+    const std::size_t   within = (static_cast<std::size_t>(e % REGION_SPAN) * REGION_PHASES +
+                                static_cast<std::size_t>(rot_[up - ub_] >> 61) % REGION_PHASES) * WAYS;
+    return table_ + ((static_cast<std::size_t>(region) * REGION_SETS * WAYS + within) & mask_);
   } else {
     const char* const ue = ub_ + k_;
     const char*       u  = up;
@@ -128,8 +140,11 @@ void DecisionMemo::make_rotation_hashes()
     if (i)
       top *= B;
   }
+  class_hash_ = ~std::uint64_t(0);
   for (unsigned int phi = 0; phi < k_; ++phi) {
     rot_[phi] = h;
+    if (h < class_hash_)
+      class_hash_ = h;
     const std::uint64_t first = static_cast<unsigned char>(ub_[phi]);
     h                         = (h - first * top) * B + first;
   }

@@ -104,6 +104,11 @@ private:
   };
 
   static const unsigned WAYS = 2;
+  // Untracked units: sets of REGION_SPAN positions, REGION_PHASES sets a
+  // position, in regions of REGION_SETS sets.
+  static const unsigned REGION_SPAN   = 64;
+  static const unsigned REGION_PHASES = 2;
+  static const unsigned REGION_SETS   = REGION_SPAN * REGION_PHASES;
 
   Entry* set_of(int dir, std::uint32_t e, const char* up);
   bool   same_reads(const Entry& x, const char* up) const;
@@ -125,6 +130,7 @@ private:
   std::uint64_t* rot_ = nullptr;  // hash of an untracked unit rotated to each phase
   unsigned int   rot_capacity_ = 0;
   bool           rot_ready_ = false;
+  std::uint64_t  class_hash_ = 0;  // the least hash over the rotations of the unit
 };
 
 #endif
