@@ -13,7 +13,10 @@
 namespace {
 
 const std::size_t MIN_SLOTS = std::size_t(1) << 12;
-const std::size_t MAX_SLOTS = std::size_t(1) << 21;  // 16 bytes each: 32 MB
+// 16 bytes each: 16 MB. Beside the marks, the sequence and the event lists
+// of walks across a diverged array (16 bytes an event, held by the record
+// and by its best state) this keeps a run within 3 x record + 50 MB.
+const std::size_t MAX_SLOTS = std::size_t(1) << 20;
 
 inline std::uint64_t mix(std::uint64_t x)
 {
