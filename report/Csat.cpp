@@ -163,6 +163,11 @@ inline void append3(faststring& a, char ca, faststring& b, char cb, faststring& 
 
 void Csat::report_sat(FILE* os, CSequence_Mol& seq, unsigned int& gap_index) const
 {
+  // The sequence name, read without c_str(), which writes its terminator:
+  // the entries of a long report are formatted on several threads at once.
+  const char* const name        = seq.name.size() ? seq.name.data() : "";
+  const int         name_length = static_cast<int>(seq.name.size());
+
   // 1. Perfection range, in single precision, both limits inclusive.
   const float perfection = perfection_float();
   if (perfection < global_min_perfection || perfection > global_max_perfection)
@@ -239,20 +244,20 @@ void Csat::report_sat(FILE* os, CSequence_Mol& seq, unsigned int& gap_index) con
     case 2:
       if (k <= 50)
         std::fprintf(os,
-                     "%s\tKatrel\ttandem-repeat\t%lu\t%lu\t%.2f\t.\t.\tName=\"repeat_region %lu-%lu "
+                     "%.*s\tKatrel\ttandem-repeat\t%lu\t%lu\t%.2f\t.\t.\tName=\"repeat_region %lu-%lu "
                      "unit_size %u repeat_number %.3f perfection %.3f unit %s\"\n",
-                     seq.name.c_str(), pos_start, pos_end, perfection, pos_start, pos_end, k,
+                     name_length, name, pos_start, pos_end, perfection, pos_start, pos_end, k,
                      repeat_number(), perfection, unit_str);
       else
         std::fprintf(os,
-                     "%s\tKatrel\ttandem-repeat\t%lu\t%lu\t%.2f\t.\t.\tName=\"repeat_region %lu-%lu "
+                     "%.*s\tKatrel\ttandem-repeat\t%lu\t%lu\t%.2f\t.\t.\tName=\"repeat_region %lu-%lu "
                      "unit_size %u repeat_number %.3f perfection %.3f unit .\"\n",
-                     seq.name.c_str(), pos_start, pos_end, perfection, pos_start, pos_end, k,
+                     name_length, name, pos_start, pos_end, perfection, pos_start, pos_end, k,
                      repeat_number(), perfection);
       return;
 
     case 3:
-      std::fprintf(os, "%s\t%u\t%.3f\t%lu\t%lu\t%lu\t%7.3f\t%d\t%u\t%u\t%u", seq.name.c_str(), k,
+      std::fprintf(os, "%.*s\t%u\t%.3f\t%lu\t%lu\t%lu\t%7.3f\t%d\t%u\t%u\t%u", name_length, name, k,
                    perfection, pos_start, pos_end, len, repeat_number(), score, mismatches,
                    insertions, deletions);
       if (global_treat_Ns_as_missense)
@@ -271,7 +276,7 @@ void Csat::report_sat(FILE* os, CSequence_Mol& seq, unsigned int& gap_index) con
       return;
 
     case 4:
-      std::fprintf(os, ">%s %lu %lu %u %lu %lu %.3f %d %.3f %u %u %u\n", seq.name.c_str(), pos_start,
+      std::fprintf(os, ">%.*s %lu %lu %u %lu %lu %.3f %d %.3f %u %u %u\n", name_length, name, pos_start,
                    pos_end, k, pos_start, pos_end, repeat_number(), score, perfection, mismatches,
                    insertions, deletions);
       put_chars(os, left, right);

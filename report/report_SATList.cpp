@@ -136,9 +136,6 @@ void CSearchController::report_entries_threaded(FILE* os, const CsatList& sats)
     i = c.last;
   }
 
-  // The entries name the sequence: its name is terminated here, before the
-  // formatting threads read it.
-  sequence.name.c_str();
   const CSequence_Mol& seq    = sequence;
   auto                 format = [&recs, &seq](const ReportChunk& c, ChunkText& out) {
     out.formatted = false;

@@ -69,10 +69,7 @@ public:
         katrel_too_long();
       set_capacity(size_ + 1);
     }
-    // Written only when missing, so that threads that format the report
-    // may read a name that is terminated already without a write.
-    if (buf_[size_] != '\0')
-      buf_[size_] = '\0';
+    buf_[size_] = '\0';
     return buf_;
   }
 
