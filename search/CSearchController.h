@@ -18,6 +18,7 @@
 #include "report/Csat.h"
 #include "search/CAnchorSeq.h"
 #include "search/decision_memo.h"
+#include "search/walk_jumps.h"
 #include "sequence/CSequence_Mol.h"
 
 class CSearchController
@@ -28,8 +29,10 @@ public:
   CsatContainer  exact_sats;
   CsatContainer  imperfect_sats;
 
-  // Choices of the extension remembered at decision points (search shortcut).
+  // Choices of the extension remembered at decision points, and jumps
+  // along earlier walks (search shortcuts).
   DecisionMemo decision_memo;
+  WalkJumps    walk_jumps;
 
   static int* minScores_user;
   static int* minLengths_user;

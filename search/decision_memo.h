@@ -91,6 +91,29 @@ public:
   static const int TRACKED_FROM = 32;
   void store(int dir, const char* e, const char* up, Choice choice, unsigned long reach);
 
+  // For the jumps along earlier walks (walk_jumps.h), in a walk of an
+  // untracked unit: whether the table serves this walk, the regime score,
+  // a hash of the unit read from up (the same for equal rotations), and
+  // whether the unit of another walk, read from its phase, is the current
+  // unit read from up.
+  bool          walk_on() const { return walk_on_; }
+  long long     regime_score() const { return regime_score_; }
+  std::uint64_t unit_hash(const char* up)
+  {
+    if (!rot_ready_)
+      make_rotation_hashes();
+    return rot_[up - ub_];
+  }
+  bool same_unit(std::uint32_t other_ub, unsigned int other_phase, const char* up) const
+  {
+    Entry x{};
+    x.ub    = other_ub;
+    x.k     = static_cast<std::uint16_t>(k_);
+    x.phase = static_cast<std::uint16_t>(other_phase);
+    x.reach = static_cast<std::uint16_t>(k_);
+    return same_reads(x, up);
+  }
+
 private:
   struct Entry
   {

@@ -9,12 +9,29 @@
 bool CSearchController::grow_exact_seed(Csat& sat)
 {
   sat.from_exact_seed = true;
+  // The walks may jump along the walks of earlier seeds (walk_jumps.h):
+  // then the span, score and counts are right, the missense list is not.
+  walk_jumps.allow(true);
   extend_imperfect_forward(sat, sequence.residues_end());
   extend_imperfect_backward(sat, sequence.residues_begin() - 1);
+  walk_jumps.allow(false);
+  const bool jumped = walk_jumps.jumped();
   sat.trim_Ns();
   const unsigned int k = sat.unit_length();
   if (sat.score < minScores_user[k] || sat.normalized_length() < static_cast<long>(minLengths_user[k]))
     return false;
+  if (jumped) {
+    // A long alignment would be dropped now in any case (the report grows
+    // it again, without jumps); a short one is grown again at once.
+    if (sat.mismatches + sat.insertions + sat.deletions >= long_alignment) {
+      sat.drop_alignment();
+      return true;
+    }
+    regrow_exact_seed(sat);
+    extend_imperfect_forward(sat, sequence.residues_end());
+    extend_imperfect_backward(sat, sequence.residues_begin() - 1);
+    sat.trim_Ns();
+  }
   settle_kept(sat);
   return true;
 }
@@ -24,6 +41,7 @@ void CSearchController::search_exact_and_extend_to_imperfect_repeats()
   std::fputs("  Searching for exact repeats.\n", stderr);
   std::fflush(stderr);
   decision_memo.begin_record(sequence.residues_begin(), sequence.length());
+  walk_jumps.begin_record(sequence.residues_begin(), sequence.length());
 
   // Each seed is grown as soon as the exact search finds it, so only the
   // seeds that are kept take memory.

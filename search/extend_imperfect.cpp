@@ -317,6 +317,31 @@ struct BestState
     missense_size     = s.missense.size();
   }
 
+  // The best point that a jump along an earlier walk passed (walk_jumps.h):
+  // the record as it stands, moved to that point.
+  void save_jumped_forward(const Csat& s, const WalkJumps::State& at)
+  {
+    save(s);
+    end              = at.pos;
+    forward_unit_pos = at.up;
+    set_counts(at);
+  }
+  void save_jumped_backward(const Csat& s, const WalkJumps::State& at)
+  {
+    save(s);
+    start             = at.pos;
+    backward_unit_pos = at.up;
+    set_counts(at);
+  }
+  void set_counts(const WalkJumps::State& at)
+  {
+    score      = static_cast<int>(at.score);
+    mismatches = at.mismatches;
+    insertions = at.insertions;
+    deletions  = at.deletions;
+    Ns         = at.Ns;
+  }
+
   void restore(Csat& s) const
   {
     s.start             = start;
@@ -332,6 +357,20 @@ struct BestState
     s.missense.resize_within_capacity(missense_size);
   }
 };
+
+inline WalkJumps::State walk_state(const char* pos, const char* up, long long score, const Csat& sat)
+{
+  return WalkJumps::State{pos, up, score, sat.mismatches, sat.insertions, sat.deletions, sat.Ns};
+}
+
+inline void take_counts(Csat& sat, const WalkJumps::State& to)
+{
+  sat.score      = static_cast<int>(to.score);
+  sat.mismatches = to.mismatches;
+  sat.insertions = to.insertions;
+  sat.deletions  = to.deletions;
+  sat.Ns         = to.Ns;
+}
 
 using Choice = DecisionMemo::Choice;
 const Choice NONE = DecisionMemo::NONE, MISMATCH = DecisionMemo::MISMATCH, INSERTION = DecisionMemo::INSERTION,
@@ -402,6 +441,8 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
   const LeapContext ctx{ub, ue, k, seq_end, &p, nullptr};
   decision_memo.begin_walk(ub, static_cast<unsigned int>(k), sat.recursion_depth,
                            seq_end == sequence.residues_end());
+  walk_jumps.begin_walk(0, ub, static_cast<unsigned int>(k), decision_memo);
+  const bool jumps = walk_jumps.on();
 
   BestState best;
   best.save(sat);
@@ -440,20 +481,37 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
     sat.score            = score;
 
     if (stop) {
+      if (jumps) {
+        const WalkJumps::State at = walk_state(e, up, score, sat);
+        walk_jumps.end_walk(&at);
+      }
       if (score <= b - p.prefer)
         best.restore(sat);
       return;
     }
 
     // Decision point.
+    const bool memo = decision_memo.in_regime(score);
+    if (jumps)
+      walk_jumps.note(walk_state(e, up, score, sat), memo);
     if (score > b - p.prefer) {
       best.save(sat);
       b = score;
     }
     const long long sm = score + p.mismatch;
     const long long si = score + p.indel;
-    const bool      memo   = decision_memo.in_regime(score);
     Choice          choice = memo ? decision_memo.find(0, e, up) : NONE;
+    WalkJumps::Jump jump;
+    if (jumps && choice != NONE && walk_jumps.find(walk_state(e, up, score, sat), b, jump)) {
+      if (jump.best_moves) {
+        best.save_jumped_forward(sat, jump.best);
+        b = jump.best.score;
+      }
+      sat.end              = jump.to.pos;
+      sat.forward_unit_pos = jump.to.up;
+      take_counts(sat, jump.to);
+      continue;
+    }
     if (choice == NONE) {
       const long long     L = threshold(b, k, p);
       const unsigned char d = static_cast<unsigned char>(sat.recursion_depth + 1);
@@ -472,6 +530,8 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
 
     switch (choice) {
     case NONE:
+      if (jumps)
+        walk_jumps.end_walk(nullptr);
       if (score + p.prefer < b)
         best.restore(sat);
       return;
@@ -508,6 +568,8 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
   const LeapContext ctx{ub, ue, k, first, &p, nullptr};
   decision_memo.begin_walk(ub, static_cast<unsigned int>(k), sat.recursion_depth,
                            first == sequence.residues_begin());
+  walk_jumps.begin_walk(1, ub, static_cast<unsigned int>(k), decision_memo);
+  const bool jumps = walk_jumps.on();
 
   BestState best;
   best.save(sat);
@@ -544,19 +606,36 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
     sat.score             = score;
 
     if (stop) {
+      if (jumps) {
+        const WalkJumps::State at = walk_state(s, up, score, sat);
+        walk_jumps.end_walk(&at);
+      }
       if (score <= b - p.prefer)
         best.restore(sat);
       return;
     }
 
+    const bool memo = decision_memo.in_regime(score);
+    if (jumps)
+      walk_jumps.note(walk_state(s, up, score, sat), memo);
     if (score > b - p.prefer) {
       best.save(sat);
       b = score;
     }
     const long long sm     = score + p.mismatch;
     const long long si     = score + p.indel;
-    const bool      memo   = decision_memo.in_regime(score);
     Choice          choice = memo ? decision_memo.find(1, s, up) : NONE;
+    WalkJumps::Jump jump;
+    if (jumps && choice != NONE && walk_jumps.find(walk_state(s, up, score, sat), b, jump)) {
+      if (jump.best_moves) {
+        best.save_jumped_backward(sat, jump.best);
+        b = jump.best.score;
+      }
+      sat.start             = jump.to.pos;
+      sat.backward_unit_pos = jump.to.up;
+      take_counts(sat, jump.to);
+      continue;
+    }
     if (choice == NONE) {
       const long long     L = threshold(b, k, p);
       const unsigned char d = static_cast<unsigned char>(sat.recursion_depth + 1);
@@ -575,6 +654,8 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
 
     switch (choice) {
     case NONE:
+      if (jumps)
+        walk_jumps.end_walk(nullptr);
       if (score + p.prefer < b)
         best.restore(sat);
       return;

@@ -89,6 +89,43 @@ TEST_F(SatelliteShortcutsTest, ArraysGiveThePlainSearchResult)
   EXPECT_GT(long_records, 10u);
 }
 
+// The exact-then-extend mode: the seeds of an array jump along the walks of
+// the seeds before them. Longer arrays, so that walks meet after many
+// decision points; short and long alignments (grown again at once, or
+// dropped for the report), both tie rules, N runs, other scores.
+TEST_F(SatelliteShortcutsTest, ExactSeedsJumpingAlongEarlierWalksGiveThePlainResult)
+{
+  std::mt19937        g(1184);
+  const unsigned long jumps_before = WalkJumps::jumps_taken;
+  std::size_t         compared     = 0;
+  for (int iter = 0; iter < 16; ++iter) {
+    init_param();
+    CSearchController::long_alignment = iter % 2 ? 8 : 1u << 30;
+    switch (iter % 8) {
+    case 2: global_prefer_longer_repeat = 0; break;
+    case 3: global_mismatch_score = -3, global_indel_score = -4; break;
+    case 4: global_Ns_allowed_in_a_row = 1 + static_cast<int>(g() % 3); break;
+    case 5: global_maximum_recursion_depth = 2 + g() % 4; break;
+    case 6: global_min_unit_length = 3, global_max_unit_length = 14; break;
+    case 7: global_treat_Ns_as_missense = true; break;
+    default: break;
+    }
+    CSearchController::reset_minimum_arrays();
+    const std::string unit = random_dna(g, 2 + g() % 9);
+    const double      rate = 0.02 + 0.08 * static_cast<double>(g() % 100) / 100.0;
+    const std::string s    = random_dna(g, 50 + g() % 200) +
+                          diverged_array(g, unit, 4000 + g() % 5000, rate, g() % 2 == 0) +
+                          random_dna(g, 50 + g() % 200);
+    const Outcome slow = run(s, 1, false);
+    const Outcome fast = run(s, 1, true);
+    ASSERT_EQ(slow.records, fast.records) << "iteration " << iter;
+    ASSERT_EQ(slow.report, fast.report) << "iteration " << iter;
+    compared += static_cast<std::size_t>(std::count(slow.records.begin(), slow.records.end(), '\n'));
+  }
+  EXPECT_GT(compared, 100u);
+  EXPECT_GT(WalkJumps::jumps_taken - jumps_before, 1000u);
+}
+
 // A kept record that dropped its events gets the very list back.
 TEST_F(SatelliteShortcutsTest, DroppedAlignmentGrowsBackTheSameEvents)
 {

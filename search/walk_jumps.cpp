@@ -1,0 +1,199 @@
+// Jumps along the walks of earlier extensions; why they are exact is told
+// in walk_jumps.h.
+
+#include "search/walk_jumps.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "config/fatal-error.h"
+#include "config/global-types-and-parameters.h"
+
+namespace {
+
+const std::size_t MIN_SLOTS = std::size_t(1) << 10;
+const std::size_t MAX_SLOTS = std::size_t(1) << 16;  // 76 bytes each: about 5 MB
+
+inline std::uint64_t mix(std::uint64_t x)
+{
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+// (b - a) mod k for unit phases a, b < k.
+inline std::uint16_t phase_diff(unsigned a, unsigned b, unsigned k)
+{
+  return static_cast<std::uint16_t>(b >= a ? b - a : b + k - a);
+}
+
+} // namespace
+
+unsigned long WalkJumps::jumps_taken = 0;
+
+WalkJumps::~WalkJumps() { std::free(table_); }
+
+void WalkJumps::begin_record(const char* begin, unsigned long n)
+{
+  begin_ = begin;
+  n_     = n;
+  on_    = false;
+  ready_ = false;
+  log_.clear();
+}
+
+// The table of a record, made (or emptied) when its first walk may jump.
+void WalkJumps::make_ready()
+{
+  std::size_t slots = MIN_SLOTS;
+  while (slots < n_ / 8 && slots < MAX_SLOTS)
+    slots *= 2;
+  if (!table_ || mask_ + 1 != slots) {
+    std::free(table_);
+    table_ = static_cast<Entry*>(std::calloc(slots, sizeof(Entry)));
+    if (!table_)
+      katrel_failed_realloc();
+    mask_ = slots - 1;
+  } else {
+    std::memset(table_, 0, slots * sizeof(Entry));
+  }
+  ready_ = true;
+}
+
+void WalkJumps::begin_walk(int dir, const char* ub, unsigned int k, DecisionMemo& memo)
+{
+  log_.clear();
+  on_ = allowed_ && begin_ && memo.walk_on() && k <= static_cast<unsigned>(DecisionMemo::TRACKED_FROM);
+  if (!on_)
+    return;
+  if (!ready_)
+    make_ready();
+  dir_    = dir;
+  ub_     = ub;
+  k_      = k;
+  prefer_ = global_prefer_longer_repeat;
+  regime_ = memo.regime_score();
+  memo_   = &memo;
+}
+
+WalkJumps::Entry* WalkJumps::slot_of(int dir, std::uint32_t pos1, const char* up)
+{
+  const std::uint64_t key = (static_cast<std::uint64_t>(pos1) << 1 | static_cast<std::uint64_t>(dir)) ^
+                            (static_cast<std::uint64_t>(k_) << 40) ^ memo_->unit_hash(up);
+  return table_ + (static_cast<std::size_t>(mix(key * 0x9e3779b97f4a7c15ULL)) & mask_);
+}
+
+bool WalkJumps::find(const State& at, long long b, Jump& out)
+{
+  const std::uint32_t pos1 = off(at.pos) + 1;
+  const Entry&        x    = *slot_of(dir_, pos1, at.up);
+  if (x.pos1 != pos1 || x.dir != dir_ || x.k != k_ || at.score + x.rel_min < regime_ ||
+      !memo_->same_unit(x.ub, x.phase, at.up))
+    return false;
+
+  // The walk's nodes up to here end a segment: the jump leads on from this
+  // point, which is where the later points of this walk are reached.
+  close_segment(log_.size() - 1);
+  log_.clear();
+
+  const unsigned p = phase(at.up);
+  auto           state = [&](std::uint32_t pos, std::uint16_t dphase, long long rel, const std::uint32_t* d) {
+    State s;
+    s.pos        = begin_ + pos;
+    unsigned q   = p + dphase;
+    s.up         = ub_ + (q >= k_ ? q - k_ : q);
+    s.score      = at.score + rel;
+    s.mismatches = at.mismatches + d[0];
+    s.insertions = at.insertions + d[1];
+    s.deletions  = at.deletions + d[2];
+    s.Ns         = at.Ns + d[3];
+    return s;
+  };
+  out.to               = state(x.to_pos, x.to_dphase, x.to_rel, x.to_d);
+  const long long high = at.score + x.rel_max;
+  out.best_moves       = high > b - prefer_;  // as at each point: score > b - P
+  if (out.best_moves)
+    out.best = state(x.best_pos, x.best_dphase, x.rel_max, x.best_d);
+  jumped_ = true;
+  ++jumps_taken;
+  return true;
+}
+
+void WalkJumps::end_walk(const State* stop)
+{
+  if (!on_)
+    return;
+  if (stop)
+    log_.push_back(Node{*stop, false});
+  if (!log_.empty())
+    close_segment(log_.size() - 1);
+  log_.clear();
+  on_ = false;
+}
+
+void WalkJumps::close_segment(std::size_t t)
+{
+  // From the back: for each point i the range i .. m - 1 that a jump from
+  // it passes over (m: the next point out of the regime, or t), with the
+  // lowest and highest score on it and the point of the best state.
+  std::size_t m = t, best = t;
+  long long   lo = 0, hi = 0;
+  for (std::size_t i = t; i-- > 0;) {
+    const long long s = log_[i].s.score;
+    if (i + 1 == t || !log_[i + 1].regime) {
+      m    = i + 1;
+      lo   = hi = s;
+      best = i;
+    } else {
+      if (s < lo)
+        lo = s;
+      // P = 1: of equal scores the later point is the best state; P = 0: the earlier.
+      if (prefer_ ? s > hi : s >= hi) {
+        hi   = s;
+        best = i;
+      }
+    }
+    if (log_[i].regime && i % STRIDE == 0 && m - i >= MIN_SPAN)
+      store(i, m, lo, hi, best);
+  }
+  if (t != 0) {
+    log_[0] = log_[t];
+    log_.resize(1);
+  }
+}
+
+void WalkJumps::store(std::size_t i, std::size_t m, long long lo, long long hi, std::size_t best)
+{
+  const State&        a    = log_[i].s;
+  const std::uint32_t pos1 = off(a.pos) + 1;
+  Entry&              x    = *slot_of(dir_, pos1, a.up);
+  if (x.pos1 == pos1 && x.dir == dir_ && x.k == k_ && x.span >= m - i && memo_->same_unit(x.ub, x.phase, a.up))
+    return;  // this point already leads as far
+  const unsigned p = phase(a.up);
+  x.pos1           = pos1;
+  x.ub             = off(ub_);
+  x.k              = static_cast<std::uint16_t>(k_);
+  x.phase          = static_cast<std::uint16_t>(p);
+  x.dir            = static_cast<std::uint8_t>(dir_);
+  x.span           = static_cast<std::uint32_t>(m - i);
+  x.rel_min        = static_cast<std::int32_t>(lo - a.score);
+  x.rel_max        = static_cast<std::int32_t>(hi - a.score);
+  const State& b   = log_[best].s;
+  const State& c   = log_[m].s;
+  x.best_pos       = off(b.pos);
+  x.best_dphase    = phase_diff(p, phase(b.up), k_);
+  x.best_d[0]      = b.mismatches - a.mismatches;
+  x.best_d[1]      = b.insertions - a.insertions;
+  x.best_d[2]      = b.deletions - a.deletions;
+  x.best_d[3]      = b.Ns - a.Ns;
+  x.to_pos         = off(c.pos);
+  x.to_dphase      = phase_diff(p, phase(c.up), k_);
+  x.to_rel         = static_cast<std::int32_t>(c.score - a.score);
+  x.to_d[0]        = c.mismatches - a.mismatches;
+  x.to_d[1]        = c.insertions - a.insertions;
+  x.to_d[2]        = c.deletions - a.deletions;
+  x.to_d[3]        = c.Ns - a.Ns;
+}

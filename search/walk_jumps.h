@@ -1,0 +1,168 @@
+#ifndef KATREL_WALK_JUMPS_H
+#define KATREL_WALK_JUMPS_H
+
+// Jumps along the walks of earlier extensions (a search shortcut of the
+// exact-then-extend mode).
+//
+// In that mode every perfect stretch of a satellite array is a seed, and
+// each seed's extension walks across the whole array: the cost grows with
+// the square of the array's length. But the walks of seeds with the same
+// unit (up to rotation) run into each other: once a walk reaches a
+// decision point (position, direction, unit read from the current unit
+// position) that an earlier walk passed, it takes the same path as that
+// walk for as long as both choose freely.
+//
+// Why that is exact. The table of remembered choices (decision_memo.h)
+// shows that at a decision point whose running score s is at least the
+// regime score (L + D * c + 1, with the constant threshold L = -k - P that
+// holds when R >= n + k) the choice depends on the sequence from there on,
+// the unit read from the unit position and the direction only. The perfect
+// stretches and accepted N runs between decision points, and where a walk
+// stops at the sequence end or at an N run too long, depend on the same
+// things and not on the score. So two walks W and B of equal units (up to
+// rotation) that meet at a decision point i go through the same decision
+// points i, i + 1, ..., m - 1 and reach the same state at m, as long as
+// both are in the regime at every one of these points: W by the choice of
+// m (the first point after i where W was not in the regime, the end of W's
+// walk, or any point of W's path), B when its score at i plus the lowest
+// rise of W's score over i .. m - 1 (rel_min) is still in the regime. All
+// along, B's score is W's plus the same offset, and every event adds the
+// same count. The best point: at each decision point a walk saves its
+// state when score > b - P; over the points i .. m - 1 that leaves, with
+// P = 1, the last of W's highest points (if it is at least b), with P = 0
+// the first (if it is above b). So B can go from i straight to m: score,
+// counts, positions and best state are what its own walk would give.
+//
+// What B does not get is its missense list for the part it jumped over. A
+// record whose walks jumped keeps its counts, span and score, which is all
+// the filters read; if it is kept, a long alignment is dropped as any long
+// alignment is (the report grows it again from the seed, without jumps),
+// and a short one is grown again at once without jumps.
+//
+// Only units of up to DecisionMemo::TRACKED_FROM letters jump, where the
+// table compares whole units; each walk notes its decision points, and
+// every STRIDE-th point in the regime that reaches far enough is stored
+// with what a jump from it needs, in a table of bounded size (a point not
+// found is walked as usual).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "search/decision_memo.h"
+
+class WalkJumps
+{
+public:
+  // A walk's state at a decision point (or where it stopped): the position
+  // examined next (end forward, start backward), the unit position, the
+  // running score and the counts.
+  struct State
+  {
+    const char*  pos;
+    const char*  up;
+    long long    score;
+    unsigned int mismatches, insertions, deletions, Ns;
+  };
+
+  // Where a jump from a decision point leads: the state at m, and the new
+  // best state if the best point moves.
+  struct Jump
+  {
+    State to;
+    bool  best_moves;
+    State best;
+  };
+
+  WalkJumps() = default;
+  ~WalkJumps();
+  WalkJumps(const WalkJumps&)            = delete;
+  WalkJumps& operator=(const WalkJumps&) = delete;
+
+  void begin_record(const char* begin, unsigned long n);
+
+  // Jumps are allowed only while set (the exact-then-extend mode's growth);
+  // jumped() tells whether a walk since took one.
+  void allow(bool on)
+  {
+    allowed_ = on;
+    if (on)
+      jumped_ = false;
+  }
+  bool jumped() const { return jumped_; }
+  // Jumps taken in this process (tests read it).
+  static unsigned long jumps_taken;
+
+  // A walk in direction dir (0 forward, 1 backward) of the unit ub .. ub + k,
+  // after memo.begin_walk for it.
+  void begin_walk(int dir, const char* ub, unsigned int k, DecisionMemo& memo);
+  bool on() const { return on_; }
+
+  // Every decision point of the walk, in order, with whether its score is
+  // in the regime.
+  void note(const State& s, bool regime)
+  {
+    log_.push_back(Node{s, regime});
+    if (log_.size() >= MAX_LOG)
+      close_segment(log_.size() - 1);
+  }
+
+  // At a decision point in the regime (the last one noted), with the best
+  // score b so far: a jump from there, if one is known and B may take it.
+  bool find(const State& at, long long b, Jump& out);
+
+  // The walk stopped at the sequence end or an N run too long (stop), or
+  // where no alternative passed the threshold (the last point noted).
+  void end_walk(const State* stop);
+
+private:
+  struct Node
+  {
+    State s;
+    bool  regime;
+  };
+  struct Entry
+  {
+    std::uint32_t pos1;  // position offset + 1; 0: empty
+    std::uint32_t ub;    // unit of the walk that stored it
+    std::uint16_t k;
+    std::uint16_t phase;
+    std::uint8_t  dir;
+    std::int32_t  rel_min, rel_max, to_rel;
+    std::uint32_t span;  // decision points jumped over
+    std::uint32_t best_pos, to_pos;
+    std::uint16_t best_dphase, to_dphase;
+    std::uint32_t best_d[4], to_d[4];
+  };
+
+  static const std::size_t MAX_LOG  = std::size_t(1) << 16;
+  static const std::size_t STRIDE   = 8;
+  static const std::size_t MIN_SPAN = 16;
+
+  void   make_ready();
+  Entry* slot_of(int dir, std::uint32_t pos1, const char* up);
+  // Stores what the points of log_[0 .. t) need to jump, log_[t] being
+  // where the segment ends; log_ then starts again from log_[t].
+  void close_segment(std::size_t t);
+  void store(std::size_t i, std::size_t m, long long lo, long long hi, std::size_t best);
+  std::uint32_t off(const char* p) const { return static_cast<std::uint32_t>(p - begin_); }
+  unsigned      phase(const char* up) const { return static_cast<unsigned>(up - ub_); }
+
+  const char*       begin_ = nullptr;
+  unsigned long     n_     = 0;
+  bool              allowed_ = false;
+  bool              jumped_  = false;
+  bool              on_      = false;
+  bool              ready_   = false;  // the table is empty for this record
+  int               dir_     = 0;
+  const char*       ub_      = nullptr;
+  unsigned int      k_       = 0;
+  long long         prefer_  = 1;
+  long long         regime_  = 0;
+  DecisionMemo*     memo_    = nullptr;
+  std::vector<Node> log_;
+  Entry*            table_ = nullptr;
+  std::size_t       mask_  = 0;
+};
+
+#endif
