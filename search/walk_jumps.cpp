@@ -79,20 +79,29 @@ void WalkJumps::begin_walk(int dir, const char* ub, unsigned int k, DecisionMemo
   memo_   = &memo;
 }
 
-WalkJumps::Entry* WalkJumps::slot_of(int dir, std::uint32_t pos1, const char* up)
+WalkJumps::Entry* WalkJumps::set_of(int dir, std::uint32_t pos1, const char* up)
 {
   const std::uint64_t key = (static_cast<std::uint64_t>(pos1) << 1 | static_cast<std::uint64_t>(dir)) ^
                             (static_cast<std::uint64_t>(k_) << 40) ^ memo_->unit_hash(up);
-  return table_ + (static_cast<std::size_t>(mix(key * 0x9e3779b97f4a7c15ULL)) & mask_);
+  return table_ + (static_cast<std::size_t>(mix(key * 0x9e3779b97f4a7c15ULL)) & mask_ & ~std::size_t(WAYS - 1));
+}
+
+bool WalkJumps::holds(const Entry& x, std::uint32_t pos1, const char* up) const
+{
+  return x.pos1 == pos1 && x.dir == dir_ && x.k == k_ && memo_->same_unit(x.ub, x.phase, up);
 }
 
 bool WalkJumps::find(const State& at, long long b, Jump& out)
 {
   const std::uint32_t pos1 = off(at.pos) + 1;
-  const Entry&        x    = *slot_of(dir_, pos1, at.up);
-  if (x.pos1 != pos1 || x.dir != dir_ || x.k != k_ || at.score + x.rel_min < regime_ ||
-      !memo_->same_unit(x.ub, x.phase, at.up))
+  const Entry*        set  = set_of(dir_, pos1, at.up);
+  const Entry*        hit  = nullptr;
+  for (unsigned w = 0; w < WAYS && !hit; ++w)
+    if (holds(set[w], pos1, at.up))
+      hit = set + w;
+  if (!hit || at.score + hit->rel_min < regime_)
     return false;
+  const Entry& x = *hit;
 
   // The walk's nodes up to here end a segment: the jump leads on from this
   // point, which is where the later points of this walk are reached.
@@ -169,9 +178,18 @@ void WalkJumps::store(std::size_t i, std::size_t m, long long lo, long long hi, 
 {
   const State&        a    = log_[i].s;
   const std::uint32_t pos1 = off(a.pos) + 1;
-  Entry&              x    = *slot_of(dir_, pos1, a.up);
-  if (x.pos1 == pos1 && x.dir == dir_ && x.k == k_ && x.span >= m - i && memo_->same_unit(x.ub, x.phase, a.up))
-    return;  // this point already leads as far
+  Entry* const        set  = set_of(dir_, pos1, a.up);
+  // The entry of this point if there is one (kept if it leads as far),
+  // else the way that leads the shorter way: long jumps are worth most.
+  Entry* slot = nullptr;
+  for (unsigned w = 0; w < WAYS && !slot; ++w)
+    if (holds(set[w], pos1, a.up))
+      slot = set + w;
+  if (slot && slot->span >= m - i)
+    return;
+  if (!slot)
+    slot = set[0].span <= set[1].span ? set : set + 1;
+  Entry& x = *slot;
   const unsigned p = phase(a.up);
   x.pos1           = pos1;
   x.ub             = off(ub_);

@@ -42,8 +42,8 @@
 // Only units of up to DecisionMemo::TRACKED_FROM letters jump, where the
 // table compares whole units; each walk notes its decision points, and
 // every STRIDE-th point in the regime that reaches far enough is stored
-// with what a jump from it needs, in a table of bounded size (a point not
-// found is walked as usual).
+// with what a jump from it needs, in a table of bounded size that keeps
+// the longer jumps (a point not found is walked as usual).
 
 #include <cstddef>
 #include <cstdint>
@@ -136,11 +136,13 @@ private:
   };
 
   static const std::size_t MAX_LOG  = std::size_t(1) << 16;
-  static const std::size_t STRIDE   = 8;
-  static const std::size_t MIN_SPAN = 16;
+  static const std::size_t STRIDE   = 32;
+  static const std::size_t MIN_SPAN = 64;
+  static const unsigned    WAYS     = 2;
 
   void   make_ready();
-  Entry* slot_of(int dir, std::uint32_t pos1, const char* up);
+  Entry* set_of(int dir, std::uint32_t pos1, const char* up);
+  bool   holds(const Entry& x, std::uint32_t pos1, const char* up) const;
   // Stores what the points of log_[0 .. t) need to jump, log_[t] being
   // where the segment ends; log_ then starts again from log_[t].
   void close_segment(std::size_t t);
