@@ -45,7 +45,7 @@ void WalkJumps::begin_record(const char* begin, unsigned long n)
   log_.clear();
 }
 
-// The table of a record, made (or emptied) when its first walk may jump.
+// The table of a record, made (or emptied) when its first jump is stored.
 void WalkJumps::make_ready()
 {
   std::size_t slots = MIN_SLOTS;
@@ -69,8 +69,6 @@ void WalkJumps::begin_walk(int dir, const char* ub, unsigned int k, DecisionMemo
   on_ = allowed_ && begin_ && memo.walk_on() && k <= static_cast<unsigned>(DecisionMemo::TRACKED_FROM);
   if (!on_)
     return;
-  if (!ready_)
-    make_ready();
   dir_    = dir;
   ub_     = ub;
   k_      = k;
@@ -93,6 +91,8 @@ bool WalkJumps::holds(const Entry& x, std::uint32_t pos1, const char* up) const
 
 bool WalkJumps::find(const State& at, long long b, Jump& out)
 {
+  if (!ready_)
+    return false;  // nothing stored for this record yet
   const std::uint32_t pos1 = off(at.pos) + 1;
   const Entry*        set  = set_of(dir_, pos1, at.up);
   const Entry*        hit  = nullptr;
@@ -135,7 +135,7 @@ void WalkJumps::end_walk(const State* stop)
 {
   if (!on_)
     return;
-  if (stop)
+  if (stop && !log_.empty())
     log_.push_back(Node{*stop, false});
   if (!log_.empty())
     close_segment(log_.size() - 1);
@@ -176,6 +176,8 @@ void WalkJumps::close_segment(std::size_t t)
 
 void WalkJumps::store(std::size_t i, std::size_t m, long long lo, long long hi, std::size_t best)
 {
+  if (!ready_)
+    make_ready();  // the table of a record is made for its first long walk
   const State&        a    = log_[i].s;
   const std::uint32_t pos1 = off(a.pos) + 1;
   Entry* const        set  = set_of(dir_, pos1, a.up);

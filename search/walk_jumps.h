@@ -102,6 +102,8 @@ public:
   // in the regime.
   void note(const State& s, bool regime)
   {
+    if (!regime && log_.empty())
+      return;  // no jump starts before the walk's first point in the regime
     log_.push_back(Node{s, regime});
     if (log_.size() >= MAX_LOG)
       close_segment(log_.size() - 1);
@@ -137,7 +139,9 @@ private:
 
   static const std::size_t MAX_LOG  = std::size_t(1) << 16;
   static const std::size_t STRIDE   = 32;
-  static const std::size_t MIN_SPAN = 64;
+  // A jump passes over at least MIN_SPAN decision points, each an event: a
+  // record that jumped mostly has a long alignment, dropped in any case.
+  static const std::size_t MIN_SPAN = 256;
   static const unsigned    WAYS     = 2;
 
   void   make_ready();
