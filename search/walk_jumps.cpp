@@ -33,6 +33,8 @@ inline std::uint16_t phase_diff(unsigned a, unsigned b, unsigned k)
 } // namespace
 
 unsigned long WalkJumps::jumps_taken = 0;
+std::size_t   WalkJumps::stride      = 32;
+std::size_t   WalkJumps::min_span    = 256;
 
 WalkJumps::~WalkJumps() { std::free(table_); }
 
@@ -101,7 +103,8 @@ bool WalkJumps::find(const State& at, long long b, Jump& out)
       hit = set + w;
   if (!hit || at.score + hit->rel_min < regime_)
     return false;
-  const Entry& x = *hit;
+  // A copy: storing the points of this walk below may reuse the entry's way.
+  const Entry x = *hit;
 
   // The walk's nodes up to here end a segment: the jump leads on from this
   // point, which is where the later points of this walk are reached.
@@ -165,7 +168,7 @@ void WalkJumps::close_segment(std::size_t t)
         best = i;
       }
     }
-    if (log_[i].regime && i % STRIDE == 0 && m - i >= MIN_SPAN)
+    if (log_[i].regime && i % stride == 0 && m - i >= min_span)
       store(i, m, lo, hi, best);
   }
   if (t != 0) {

@@ -41,7 +41,7 @@
 //
 // Only units of up to DecisionMemo::TRACKED_FROM letters jump, where the
 // table compares whole units; each walk notes its decision points, and
-// every STRIDE-th point in the regime that reaches far enough is stored
+// every stride-th point in the regime that reaches far enough is stored
 // with what a jump from it needs, in a table of bounded size that keeps
 // the longer jumps (a point not found is walked as usual).
 
@@ -92,6 +92,12 @@ public:
   bool jumped() const { return jumped_; }
   // Jumps taken in this process (tests read it).
   static unsigned long jumps_taken;
+  // Every stride-th point of a walk in the regime is stored, if a jump from
+  // it passes over at least min_span decision points. Each is an event, so
+  // a record that jumped mostly has a long alignment, dropped in any case.
+  // Tests set smaller values, so that there are many short jumps.
+  static std::size_t stride;
+  static std::size_t min_span;
 
   // A walk in direction dir (0 forward, 1 backward) of the unit ub .. ub + k,
   // after memo.begin_walk for it.
@@ -138,10 +144,6 @@ private:
   };
 
   static const std::size_t MAX_LOG  = std::size_t(1) << 16;
-  static const std::size_t STRIDE   = 32;
-  // A jump passes over at least MIN_SPAN decision points, each an event: a
-  // record that jumped mostly has a long alignment, dropped in any case.
-  static const std::size_t MIN_SPAN = 256;
   static const unsigned    WAYS     = 2;
 
   void   make_ready();

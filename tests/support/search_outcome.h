@@ -27,17 +27,18 @@ inline std::string report_text(CSearchController& ctl, CsatContainer& sats)
   return text;
 }
 
-// Every field of every record, events included (dropped ones grown back).
+// Every field of every record as the search left it, then its events
+// (dropped ones grown back).
 inline std::string records_text(CSearchController& ctl, const CsatList& list, const char* b)
 {
   std::string out;
   for (Csat* r : list) {
-    ctl.restore_alignment(*r);
     out += std::to_string(r->start - b) + " " + std::to_string(r->end - b) + " u" +
            std::to_string(r->unit_begin - b) + "+" + std::to_string(r->unit_length()) + " f" +
            std::to_string(r->forward_unit_pos - b) + " b" + std::to_string(r->backward_unit_pos - b) + " s" +
            std::to_string(r->score) + " " + std::to_string(r->mismatches) + "/" + std::to_string(r->insertions) +
            "/" + std::to_string(r->deletions) + "/" + std::to_string(r->Ns) + ":";
+    ctl.restore_alignment(*r);
     for (const missense_entry& m : r->missense)
       out += " " + std::to_string(m.first - b) + m.second;
     out += "\n";

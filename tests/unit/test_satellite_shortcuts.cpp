@@ -98,11 +98,15 @@ TEST_F(SatelliteShortcutsTest, ExactSeedsJumpingAlongEarlierWalksGiveThePlainRes
   std::mt19937        g(1184);
   const unsigned long jumps_before = WalkJumps::jumps_taken;
   std::size_t         compared     = 0;
-  for (int iter = 0; iter < 16; ++iter) {
+  for (int iter = 0; iter < 24; ++iter) {
     init_param();
-    CSearchController::long_alignment = iter % 2 ? 8 : 1u << 30;
+    CSearchController::long_alignment = iter % 4 < 2 ? 8 : 1u << 30;
+    // Mostly many short jumps, that end and start anywhere; a few arrays
+    // with the jumps of a real run.
+    WalkJumps::stride   = iter % 4 == 3 ? 32 : 1 + g() % 4;
+    WalkJumps::min_span = iter % 4 == 3 ? 256 : 2 + g() % 24;
+    global_prefer_longer_repeat = iter % 2;
     switch (iter % 8) {
-    case 2: global_prefer_longer_repeat = 0; break;
     case 3: global_mismatch_score = -3, global_indel_score = -4; break;
     case 4: global_Ns_allowed_in_a_row = 1 + static_cast<int>(g() % 3); break;
     case 5: global_maximum_recursion_depth = 2 + g() % 4; break;
@@ -113,15 +117,20 @@ TEST_F(SatelliteShortcutsTest, ExactSeedsJumpingAlongEarlierWalksGiveThePlainRes
     CSearchController::reset_minimum_arrays();
     const std::string unit = random_dna(g, 2 + g() % 9);
     const double      rate = 0.02 + 0.08 * static_cast<double>(g() % 100) / 100.0;
-    const std::string s    = random_dna(g, 50 + g() % 200) +
+    // Some arrays run to the record's ends, where walks stop in the middle
+    // of a jump's range of points.
+    const bool        open = iter % 3 == 0;
+    const std::string s    = random_dna(g, open ? 0 : 50 + g() % 200) +
                           diverged_array(g, unit, 4000 + g() % 5000, rate, g() % 2 == 0) +
-                          random_dna(g, 50 + g() % 200);
+                          random_dna(g, open ? 0 : 50 + g() % 200);
     const Outcome slow = run(s, 1, false);
     const Outcome fast = run(s, 1, true);
     ASSERT_EQ(slow.records, fast.records) << "iteration " << iter;
     ASSERT_EQ(slow.report, fast.report) << "iteration " << iter;
     compared += static_cast<std::size_t>(std::count(slow.records.begin(), slow.records.end(), '\n'));
   }
+  WalkJumps::stride   = 32;
+  WalkJumps::min_span = 256;
   EXPECT_GT(compared, 100u);
   EXPECT_GT(WalkJumps::jumps_taken - jumps_before, 1000u);
 }
