@@ -18,16 +18,6 @@ const std::size_t MIN_SLOTS = std::size_t(1) << 12;
 // and by its best state) this keeps a run within 3 x record + 50 MB.
 const std::size_t MAX_SLOTS = std::size_t(1) << 20;
 
-inline std::uint64_t mix(std::uint64_t x)
-{
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdULL;
-  x ^= x >> 33;
-  x *= 0xc4ceb9fe1a85ec53ULL;
-  x ^= x >> 33;
-  return x;
-}
-
 } // namespace
 
 DecisionMemo::~DecisionMemo()

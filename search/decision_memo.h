@@ -59,6 +59,18 @@
 class DecisionMemo
 {
 public:
+  // The 64-bit finaliser that spreads the table keys (also used by the
+  // table of jumps, walk_jumps.h).
+  static std::uint64_t mix(std::uint64_t x)
+  {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+  }
+
   enum Choice : unsigned char { NONE = 0, MISMATCH, INSERTION, DELETION };
 
   DecisionMemo() = default;

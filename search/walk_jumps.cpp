@@ -14,16 +14,6 @@ namespace {
 const std::size_t MIN_SLOTS = std::size_t(1) << 10;
 const std::size_t MAX_SLOTS = std::size_t(1) << 16;  // 76 bytes each: about 5 MB
 
-inline std::uint64_t mix(std::uint64_t x)
-{
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdULL;
-  x ^= x >> 33;
-  x *= 0xc4ceb9fe1a85ec53ULL;
-  x ^= x >> 33;
-  return x;
-}
-
 // (b - a) mod k for unit phases a, b < k.
 inline std::uint16_t phase_diff(unsigned a, unsigned b, unsigned k)
 {
@@ -83,7 +73,7 @@ WalkJumps::Entry* WalkJumps::set_of(int dir, std::uint32_t pos1, const char* up)
 {
   const std::uint64_t key = (static_cast<std::uint64_t>(pos1) << 1 | static_cast<std::uint64_t>(dir)) ^
                             (static_cast<std::uint64_t>(k_) << 40) ^ memo_->unit_hash(up);
-  return table_ + (static_cast<std::size_t>(mix(key * 0x9e3779b97f4a7c15ULL)) & mask_ & ~std::size_t(WAYS - 1));
+  return table_ + (static_cast<std::size_t>(DecisionMemo::mix(key * 0x9e3779b97f4a7c15ULL)) & mask_ & ~std::size_t(WAYS - 1));
 }
 
 bool WalkJumps::holds(const Entry& x, std::uint32_t pos1, const char* up) const
