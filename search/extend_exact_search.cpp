@@ -10,7 +10,8 @@ bool CSearchController::grow_exact_seed(Csat& sat)
 {
   sat.from_exact_seed = true;
   // The walks may jump along the walks of earlier seeds (walk_jumps.h):
-  // then the span, score and counts are right, the missense list is not.
+  // then the span, score and counts are right, and the missense list lacks
+  // the events jumped over until fill_missense puts them in.
   walk_jumps.allow(true);
   extend_imperfect_forward(sat, sequence.residues_end());
   extend_imperfect_backward(sat, sequence.residues_begin() - 1);
@@ -20,18 +21,13 @@ bool CSearchController::grow_exact_seed(Csat& sat)
   const unsigned int k = sat.unit_length();
   if (sat.score < minScores_user[k] || sat.normalized_length() < static_cast<long>(minLengths_user[k]))
     return false;
-  if (jumped) {
-    // A long alignment would be dropped now in any case (the report grows
-    // it again, without jumps); a short one is grown again at once.
-    if (sat.mismatches + sat.insertions + sat.deletions >= long_alignment) {
-      sat.drop_alignment();
-      return true;
-    }
-    regrow_exact_seed(sat);
-    extend_imperfect_forward(sat, sequence.residues_end());
-    extend_imperfect_backward(sat, sequence.residues_begin() - 1);
-    sat.trim_Ns();
+  // A long alignment would be dropped now in any case (the report grows
+  // it again, without jumps); a short one gets the events it jumped over.
+  if (jumped && sat.mismatches + sat.insertions + sat.deletions >= long_alignment) {
+    sat.drop_alignment();
+    return true;
   }
+  walk_jumps.fill_missense(sat);
   settle_kept(sat);
   return true;
 }

@@ -288,8 +288,12 @@ int leap_backward_branch(const char* pos, const char* up, int s, unsigned char d
 // or changed), so the entries of the best state are always the first
 // `missense_size` entries of the record's own list. Restoring them is
 // setting the size back; the record's buffer is never too small for that.
+// The events of jumps (walk_jumps.h) are held the same way, as pieces.
 struct BestState
 {
+  explicit BestState(WalkJumps& j) : jumps(j) {}
+  WalkJumps&           jumps;
+  WalkJumps::PieceMark pieces;
   const char*   start;
   const char*   end;
   const char*   forward_unit_pos;
@@ -315,26 +319,31 @@ struct BestState
     Ns                = s.Ns;
     recursion_depth   = s.recursion_depth;
     missense_size     = s.missense.size();
+    pieces            = jumps.piece_mark();
   }
 
   // The best point that a jump along an earlier walk passed (walk_jumps.h):
   // the record as it stands, moved to that point.
-  void save_jumped_forward(const Csat& s, const WalkJumps::State& at)
+  void save_jumped_forward(const Csat& s, const WalkJumps::Jump& j)
   {
     save(s);
-    end              = at.pos;
-    forward_unit_pos = at.up;
-    set_counts(at);
+    end              = j.best.pos;
+    forward_unit_pos = j.best.up;
+    set_counts(j);
   }
-  void save_jumped_backward(const Csat& s, const WalkJumps::State& at)
+  void save_jumped_backward(const Csat& s, const WalkJumps::Jump& j)
   {
     save(s);
-    start             = at.pos;
-    backward_unit_pos = at.up;
-    set_counts(at);
+    start             = j.best.pos;
+    backward_unit_pos = j.best.up;
+    set_counts(j);
   }
-  void set_counts(const WalkJumps::State& at)
+  // The best point lies inside the jump just taken: the events of the
+  // jump's piece up to it are the best state's.
+  void set_counts(const WalkJumps::Jump& j)
   {
+    const WalkJumps::State& at = j.best;
+    pieces.last_events = j.best_events;
     score      = static_cast<int>(at.score);
     mismatches = at.mismatches;
     insertions = at.insertions;
@@ -355,6 +364,7 @@ struct BestState
     s.Ns                = Ns;
     s.recursion_depth   = recursion_depth;
     s.missense.resize_within_capacity(missense_size);
+    jumps.piece_restore(pieces);
   }
 };
 
@@ -444,7 +454,7 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
   walk_jumps.begin_walk(0, ub, static_cast<unsigned int>(k), decision_memo);
   const bool jumps = walk_jumps.on();
 
-  BestState best;
+  BestState best(walk_jumps);
   best.save(sat);
   long long b = sat.score;
 
@@ -502,9 +512,9 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
     const long long si = score + p.indel;
     Choice          choice = memo ? decision_memo.find(0, e, up) : NONE;
     WalkJumps::Jump jump;
-    if (jumps && choice != NONE && walk_jumps.find(walk_state(e, up, score, sat), b, jump)) {
+    if (jumps && choice != NONE && walk_jumps.find(walk_state(e, up, score, sat), b, sat.missense.size(), jump)) {
       if (jump.best_moves) {
-        best.save_jumped_forward(sat, jump.best);
+        best.save_jumped_forward(sat, jump);
         b = jump.best.score;
       }
       sat.end              = jump.to.pos;
@@ -571,7 +581,7 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
   walk_jumps.begin_walk(1, ub, static_cast<unsigned int>(k), decision_memo);
   const bool jumps = walk_jumps.on();
 
-  BestState best;
+  BestState best(walk_jumps);
   best.save(sat);
   long long b = sat.score;
 
@@ -626,9 +636,9 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
     const long long si     = score + p.indel;
     Choice          choice = memo ? decision_memo.find(1, s, up) : NONE;
     WalkJumps::Jump jump;
-    if (jumps && choice != NONE && walk_jumps.find(walk_state(s, up, score, sat), b, jump)) {
+    if (jumps && choice != NONE && walk_jumps.find(walk_state(s, up, score, sat), b, sat.missense.size(), jump)) {
       if (jump.best_moves) {
-        best.save_jumped_backward(sat, jump.best);
+        best.save_jumped_backward(sat, jump);
         b = jump.best.score;
       }
       sat.start             = jump.to.pos;

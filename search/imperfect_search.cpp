@@ -25,13 +25,26 @@ void CSearchController::grow_and_keep(Csat*& in_hand, const char* s, unsigned in
   else
     in_hand = sat_alloc.get_new(s, s + k);
   Csat& sat = *in_hand;
+  // The walks may jump along the walks of earlier seeds (walk_jumps.h); a
+  // kept record gets the events it jumped over before it covers the marks.
+  walk_jumps.allow(true);
   extend_imperfect_forward(sat, sequence.residues_end());
   extend_imperfect_backward(sat, sequence.residues_begin() - 1);
+  walk_jumps.allow(false);
   sat.trim_Ns();
   if (!passes_thresholds(sat, k))
     return;
-  anchors.cover(sat);
-  settle_kept(sat);
+  if (walk_jumps.jumped() && sat.mismatches + sat.insertions + sat.deletions >= long_alignment) {
+    // A long alignment is dropped once it has covered the marks (settle_kept):
+    // its events are marked from where they lie, without building its list.
+    anchors.cover(sat);
+    walk_jumps.mark_jumped_events(anchors.mark0, 'a');
+    sat.drop_alignment();
+  } else {
+    walk_jumps.fill_missense(sat);
+    anchors.cover(sat);
+    settle_kept(sat);
+  }
   result.push_back(in_hand);
   in_hand = nullptr;
 }
@@ -41,6 +54,7 @@ void CSearchController::complete_imperfect_search(FILE*)
   CAnchorSeq anchors(sequence.residues_begin(), sequence.length());
   CsatList&  result = imperfect_sats.list;
   decision_memo.begin_record(sequence.residues_begin(), sequence.length());
+  walk_jumps.begin_record(sequence.residues_begin(), sequence.length());
 
   unsigned int k = global_min_unit_length;
   // A minimum unit length of 0 would give empty seeds; it is searched from 1.

@@ -35,6 +35,25 @@ void WalkJumps::begin_record(const char* begin, unsigned long n)
   on_    = false;
   ready_ = false;
   log_.clear();
+  event_pos_.clear();
+  event_kind_.clear();
+  pieces_.clear();
+}
+
+void WalkJumps::allow(bool on)
+{
+  allowed_ = on;
+  if (!on)
+    return;
+  jumped_ = false;
+  pieces_.clear();
+  // No piece of an earlier growth points into the arena any more: a full
+  // one is emptied, and the table with it.
+  if (event_pos_.size() > MAX_EVENTS) {
+    event_pos_.clear();
+    event_kind_.clear();
+    ready_ = false;
+  }
 }
 
 // The table of a record, made (or emptied) when its first jump is stored.
@@ -81,7 +100,7 @@ bool WalkJumps::holds(const Entry& x, std::uint32_t pos1, const char* up) const
   return x.pos1 == pos1 && x.dir == dir_ && x.k == k_ && memo_->same_unit(x.ub, x.phase, up);
 }
 
-bool WalkJumps::find(const State& at, long long b, Jump& out)
+bool WalkJumps::find(const State& at, long long b, unsigned int own_events, Jump& out)
 {
   if (!ready_)
     return false;  // nothing stored for this record yet
@@ -117,8 +136,12 @@ bool WalkJumps::find(const State& at, long long b, Jump& out)
   out.to               = state(x.to_pos, x.to_dphase, x.to_rel, x.to_d);
   const long long high = at.score + x.rel_max;
   out.best_moves       = high > b - prefer_;  // as at each point: score > b - P
-  if (out.best_moves)
-    out.best = state(x.best_pos, x.best_dphase, x.rel_max, x.best_d);
+  if (out.best_moves) {
+    out.best        = state(x.best_pos, x.best_dphase, x.rel_max, x.best_d);
+    out.best_events = x.best_d[0] + x.best_d[1] + x.best_d[2];
+  }
+  // One event for each point jumped over.
+  pieces_.push_back(Piece{own_events, x.first_event, x.to_d[0] + x.to_d[1] + x.to_d[2]});
   jumped_ = true;
   ++jumps_taken;
   return true;
@@ -141,8 +164,10 @@ void WalkJumps::close_segment(std::size_t t)
   // From the back: for each point i the range i .. m - 1 that a jump from
   // it passes over (m: the next point out of the regime, or t), with the
   // lowest and highest score on it and the point of the best state.
-  std::size_t m = t, best = t;
-  long long   lo = 0, hi = 0;
+  std::size_t   m = t, best = t;
+  long long     lo = 0, hi = 0;
+  bool          logged = false;
+  std::uint32_t base   = 0;  // the arena's event of log_[0]
   for (std::size_t i = t; i-- > 0;) {
     const long long s = log_[i].s.score;
     if (i + 1 == t || !log_[i + 1].regime) {
@@ -158,8 +183,14 @@ void WalkJumps::close_segment(std::size_t t)
         best = i;
       }
     }
-    if (log_[i].regime && i % stride == 0 && m - i >= min_span)
-      store(i, m, lo, hi, best);
+    if (log_[i].regime && i % stride == 0 && m - i >= min_span) {
+      if (!logged) {
+        base = static_cast<std::uint32_t>(event_pos_.size());
+        log_events(t);
+        logged = true;
+      }
+      store(i, m, lo, hi, best, base + static_cast<std::uint32_t>(i));
+    }
   }
   if (t != 0) {
     log_[0] = log_[t];
@@ -167,7 +198,52 @@ void WalkJumps::close_segment(std::size_t t)
   }
 }
 
-void WalkJumps::store(std::size_t i, std::size_t m, long long lo, long long hi, std::size_t best)
+void WalkJumps::log_events(std::size_t t)
+{
+  for (std::size_t j = 0; j < t; ++j) {
+    const State& a = log_[j].s;
+    const State& c = log_[j + 1].s;
+    const char   kind = c.mismatches != a.mismatches ? 'M' : c.insertions != a.insertions ? 'I' : 'D';
+    // Backward, a mismatch or an insertion is noted at the letter it takes
+    // (before the point's start), a deletion at the start.
+    const std::uint32_t pos = off(a.pos) - (dir_ == 1 && kind != 'D' ? 1u : 0u);
+    event_pos_.push_back(pos);
+    event_kind_.push_back(kind);
+  }
+}
+
+void WalkJumps::fill_missense(Csat& sat)
+{
+  if (pieces_.empty())
+    return;
+  scratch_.clear();
+  const missense_entry* own   = sat.missense.data();
+  const unsigned int    n_own = sat.missense.size();
+  unsigned int          o     = 0;
+  for (const Piece& p : pieces_) {
+    for (; o < p.at; ++o)
+      scratch_.push_back(own[o]);
+    for (std::uint32_t e = p.first; e != p.first + p.events; ++e)
+      scratch_.push_back(missense_entry{begin_ + event_pos_[e], event_kind_[e]});
+  }
+  for (; o < n_own; ++o)
+    scratch_.push_back(own[o]);
+  sat.missense.clear();
+  sat.missense.reserve(static_cast<unsigned int>(scratch_.size()));
+  for (const missense_entry& m : scratch_)
+    sat.missense.push_back(m);
+  pieces_.clear();
+}
+
+void WalkJumps::mark_jumped_events(char* mark0, char m) const
+{
+  for (const Piece& p : pieces_)
+    for (std::uint32_t e = p.first; e != p.first + p.events; ++e)
+      mark0[event_pos_[e]] = m;
+}
+
+void WalkJumps::store(std::size_t i, std::size_t m, long long lo, long long hi, std::size_t best,
+                      std::uint32_t first_event)
 {
   if (!ready_)
     make_ready();  // the table of a record is made for its first long walk
@@ -187,6 +263,7 @@ void WalkJumps::store(std::size_t i, std::size_t m, long long lo, long long hi, 
   Entry& x = *slot;
   const unsigned p = phase(a.up);
   x.pos1           = pos1;
+  x.first_event    = first_event;
   x.ub             = off(ub_);
   x.k              = static_cast<std::uint16_t>(k_);
   x.phase          = static_cast<std::uint16_t>(p);

@@ -1,12 +1,14 @@
 #ifndef KATREL_WALK_JUMPS_H
 #define KATREL_WALK_JUMPS_H
 
-// Jumps along the walks of earlier extensions (a search shortcut of the
-// exact-then-extend mode).
+// Jumps along the walks of earlier extensions (a search shortcut of both
+// imperfect modes).
 //
-// In that mode every perfect stretch of a satellite array is a seed, and
-// each seed's extension walks across the whole array: the cost grows with
-// the square of the array's length. But the walks of seeds with the same
+// In the exact-then-extend mode every perfect stretch of a satellite array
+// is a seed, and in the direct search every seed that touches an alignment
+// error of a kept array is grown again; each such seed's extension walks
+// across the whole array, so the cost grows with the square of the array's
+// length. But the walks of seeds with the same
 // unit (up to rotation) run into each other: once a walk reaches a
 // decision point (position, direction, unit read from the current unit
 // position) that an earlier walk passed, it takes the same path as that
@@ -33,11 +35,17 @@
 // the first (if it is above b). So B can go from i straight to m: score,
 // counts, positions and best state are what its own walk would give.
 //
-// What B does not get is its missense list for the part it jumped over. A
-// record whose walks jumped keeps its counts, span and score, which is all
-// the filters read; if it is kept, a long alignment is dropped as any long
-// alignment is (the report grows it again from the seed, without jumps),
-// and a short one is grown again at once without jumps.
+// B's missense list for the part it jumped over is W's events on i .. m - 1
+// (the event of each point is the one that leads to the next point), in
+// the order W appended them. The segments that entries are stored for keep
+// these events in an arena, and each jump a walk takes is noted as a piece
+// (where in the record's own list it falls, and its range of the arena);
+// fill_missense puts them into the record's list, which is then the list
+// its own walk would have made (a record whose list is dropped at once
+// only marks them, mark_jumped_events). The best state notes how many pieces it
+// holds and how much of the last one (a best point inside a jump holds the
+// events before it), so that restoring it drops the same events as the
+// plain walk drops.
 //
 // Only units of up to DecisionMemo::TRACKED_FROM letters jump, where the
 // table compares whole units; each walk notes its decision points, and
@@ -49,6 +57,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "report/Csat.h"
 #include "search/decision_memo.h"
 
 class WalkJumps
@@ -66,12 +75,21 @@ public:
   };
 
   // Where a jump from a decision point leads: the state at m, and the new
-  // best state if the best point moves.
+  // best state if the best point moves, with the events up to it.
   struct Jump
   {
-    State to;
-    bool  best_moves;
-    State best;
+    State        to;
+    bool         best_moves;
+    State        best;
+    unsigned int best_events;
+  };
+
+  // The pieces of the record in growth that came from jumps, as a best
+  // state holds them: how many, and how many events of the last one.
+  struct PieceMark
+  {
+    std::size_t  count;
+    unsigned int last_events;
   };
 
   WalkJumps() = default;
@@ -83,12 +101,7 @@ public:
 
   // Jumps are allowed only while set (the exact-then-extend mode's growth);
   // jumped() tells whether a walk since took one.
-  void allow(bool on)
-  {
-    allowed_ = on;
-    if (on)
-      jumped_ = false;
-  }
+  void allow(bool on);
   bool jumped() const { return jumped_; }
   // Jumps taken in this process (tests read it).
   static unsigned long jumps_taken;
@@ -117,7 +130,30 @@ public:
 
   // At a decision point in the regime (the last one noted), with the best
   // score b so far: a jump from there, if one is known and B may take it.
-  bool find(const State& at, long long b, Jump& out);
+  // own_events: the record's own missense entries so far; the events
+  // jumped over come after them.
+  bool find(const State& at, long long b, unsigned int own_events, Jump& out);
+
+  // The pieces as they stand (for a best state), and back to such a mark.
+  PieceMark piece_mark() const
+  {
+    return PieceMark{pieces_.size(), pieces_.empty() ? 0u : pieces_.back().events};
+  }
+  void piece_restore(const PieceMark& m)
+  {
+    if (m.count <= pieces_.size()) {
+      pieces_.resize(m.count);
+      if (m.count)
+        pieces_.back().events = m.last_events;
+    }
+  }
+  // Puts the events of the jumps into the record's list, after a growth
+  // with jumps allowed (its own events stay in their order around them).
+  void fill_missense(Csat& sat);
+  // Sets the mark of every event of the jumps to m (mark0: the mark of the
+  // record's first residue), for a record that covers the marks without
+  // taking the events into its list.
+  void mark_jumped_events(char* mark0, char m) const;
 
   // The walk stopped at the sequence end or an N run too long (stop), or
   // where no alternative passed the threshold (the last point noted).
@@ -129,9 +165,16 @@ private:
     State s;
     bool  regime;
   };
+  struct Piece
+  {
+    unsigned int  at;      // own missense entries before it
+    std::uint32_t first;   // its first event in the arena
+    unsigned int  events;  // how many
+  };
   struct Entry
   {
     std::uint32_t pos1;  // position offset + 1; 0: empty
+    std::uint32_t first_event;  // the event of this point in the arena
     std::uint32_t ub;    // unit of the walk that stored it
     std::uint16_t k;
     std::uint16_t phase;
@@ -144,6 +187,10 @@ private:
   };
 
   static const std::size_t MAX_LOG  = std::size_t(1) << 16;
+  // Events the arena holds before it is emptied with the table (at the
+  // start of a growth, so that no piece points into it): 5 bytes each, so
+  // the arena stays within about 10 MB.
+  static const std::size_t MAX_EVENTS = std::size_t(1) << 20;
   static const unsigned    WAYS     = 2;
 
   void   make_ready();
@@ -152,7 +199,9 @@ private:
   // Stores what the points of log_[0 .. t) need to jump, log_[t] being
   // where the segment ends; log_ then starts again from log_[t].
   void close_segment(std::size_t t);
-  void store(std::size_t i, std::size_t m, long long lo, long long hi, std::size_t best);
+  void store(std::size_t i, std::size_t m, long long lo, long long hi, std::size_t best, std::uint32_t first_event);
+  // Appends the events of the points log_[0 .. t) to the arena.
+  void log_events(std::size_t t);
   std::uint32_t off(const char* p) const { return static_cast<std::uint32_t>(p - begin_); }
   unsigned      phase(const char* up) const { return static_cast<unsigned>(up - ub_); }
 
@@ -169,6 +218,11 @@ private:
   long long         regime_  = 0;
   DecisionMemo*     memo_    = nullptr;
   std::vector<Node> log_;
+  // The arena: position offset and kind of the events of stored segments.
+  std::vector<std::uint32_t> event_pos_;
+  std::vector<char>          event_kind_;
+  std::vector<Piece>         pieces_;
+  std::vector<missense_entry> scratch_;
   Entry*            table_ = nullptr;
   std::size_t       mask_  = 0;
 };

@@ -135,6 +135,50 @@ TEST_F(SatelliteShortcutsTest, ExactSeedsJumpingAlongEarlierWalksGiveThePlainRes
   EXPECT_GT(WalkJumps::jumps_taken - jumps_before, 1000u);
 }
 
+// The direct search: seeds that touch the errors of a kept array are grown
+// again, and their walks jump along earlier walks; a kept record gets the
+// events it jumped over before it covers the marks, and a best point inside
+// a jump keeps the events before it. Many short jumps (small strides), both
+// tie rules, other scores, N runs, arrays that run to the record's ends.
+TEST_F(SatelliteShortcutsTest, DirectSeedsJumpingAlongEarlierWalksGiveThePlainResult)
+{
+  std::mt19937        g(1718);
+  const unsigned long jumps_before = WalkJumps::jumps_taken;
+  std::size_t         compared     = 0;
+  for (int iter = 0; iter < 16; ++iter) {
+    init_param();
+    CSearchController::long_alignment = iter % 4 < 2 ? 8 : 1u << 30;
+    WalkJumps::stride   = iter % 4 == 3 ? 32 : 1 + g() % 4;
+    WalkJumps::min_span = iter % 4 == 3 ? 256 : 2 + g() % 24;
+    global_prefer_longer_repeat = iter % 2;
+    switch (iter % 8) {
+    case 2: global_min_unit_length = 2, global_max_unit_length = 12; break;
+    case 3: global_mismatch_score = -3, global_indel_score = -4; break;
+    case 4: global_Ns_allowed_in_a_row = 1 + static_cast<int>(g() % 3); break;
+    case 5: global_maximum_recursion_depth = 2 + g() % 4; break;
+    case 6: global_min_unit_length = 4, global_max_unit_length = 20; break;
+    case 7: global_treat_Ns_as_missense = true; break;
+    default: break;
+    }
+    CSearchController::reset_minimum_arrays();
+    const std::string unit = iter % 5 == 4 ? higher_order_unit(g, 3 + g() % 3, 2) : random_dna(g, 2 + g() % 9);
+    const double      rate = 0.02 + 0.08 * static_cast<double>(g() % 100) / 100.0;
+    const bool        open = iter % 3 == 0;
+    const std::string s    = random_dna(g, open ? 0 : 50 + g() % 200) +
+                          diverged_array(g, unit, 2500 + g() % 3000, rate, g() % 2 == 0) +
+                          random_dna(g, open ? 0 : 50 + g() % 200);
+    const Outcome slow = run(s, 2, false);
+    const Outcome fast = run(s, 2, true);
+    ASSERT_EQ(slow.records, fast.records) << "iteration " << iter;
+    ASSERT_EQ(slow.report, fast.report) << "iteration " << iter;
+    compared += static_cast<std::size_t>(std::count(slow.records.begin(), slow.records.end(), '\n'));
+  }
+  WalkJumps::stride   = 32;
+  WalkJumps::min_span = 256;
+  EXPECT_GT(compared, 100u);
+  EXPECT_GT(WalkJumps::jumps_taken - jumps_before, 1000u);
+}
+
 // A kept record that dropped its events gets the very list back.
 TEST_F(SatelliteShortcutsTest, DroppedAlignmentGrowsBackTheSameEvents)
 {
