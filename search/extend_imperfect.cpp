@@ -14,6 +14,7 @@
 #include "search/CSearchController.h"
 
 #include "config/global-types-and-parameters.h"
+#include "search/leap_dominance.h"
 
 namespace {
 
@@ -119,6 +120,9 @@ struct LeapContext
   // stop, forward the highest position, backward the lowest). Unused by the
   // plain look-ahead.
   const char** farthest;
+  // Nodes of this decision whose subtrees are complete, where dominated
+  // nodes may be left out (leap_dominance.h); null: every node is looked at.
+  LeapDominance* dom;
 };
 
 // A node's stretch stopped at pos; noted only when the look-ahead is
@@ -131,6 +135,18 @@ inline void note_stop(const LeapContext& c, const char* pos)
 {
   if (TRACK && (DIR > 0 ? pos > *c.farthest : pos < *c.farthest))
     *c.farthest = pos;
+}
+
+// The table of dominated nodes for an extension of unit length k in a
+// sequence of n letters, or null where the rule does not hold: it needs the
+// constant pruning threshold (R >= n + k) and a depth counter that reaches
+// its limit.
+LeapDominance* leap_dominance(long long k, unsigned long n)
+{
+  thread_local LeapDominance table;
+  const bool on = CSearchController::search_shortcuts && global_maximum_recursion_depth <= 255 &&
+                  static_cast<long long>(global_maximum_scorereduction) >= static_cast<long long>(n) + k;
+  return on ? &table : nullptr;
 }
 
 // The tracked form (TRACK) notes how far the stretches went.
@@ -174,7 +190,13 @@ inline __attribute__((always_inline)) int leap_forward_node(const char* pos, con
   const long long L  = threshold(bb, c.k, p);
   if (s + p.mismatch <= L && s + p.indel <= L)
     return s;
-  return leap_forward_branch<TRACK>(pos, up, s, d, bb, L, c);
+  if (!c.dom)
+    return leap_forward_branch<TRACK>(pos, up, s, d, bb, L, c);
+  if (c.dom->dominated(pos, up, d, s))
+    return s;
+  const int v = leap_forward_branch<TRACK>(pos, up, s, d, bb, L, c);
+  c.dom->add(pos, up, d, s);
+  return v;
 }
 
 template <bool TRACK>
@@ -244,7 +266,13 @@ inline __attribute__((always_inline)) int leap_backward_node(const char* pos, co
   const long long L  = threshold(bb, c.k, p);
   if (s + p.mismatch <= L && s + p.indel <= L)
     return s;
-  return leap_backward_branch<TRACK>(pos, up, s, d, bb, L, c);
+  if (!c.dom)
+    return leap_backward_branch<TRACK>(pos, up, s, d, bb, L, c);
+  if (c.dom->dominated(pos, up, d, s))
+    return s;
+  const int v = leap_backward_branch<TRACK>(pos, up, s, d, bb, L, c);
+  c.dom->add(pos, up, d, s);
+  return v;
 }
 
 template <bool TRACK>
@@ -395,6 +423,8 @@ Choice choose_forward(const char* e, const char* up, long long sm, long long si,
 {
   const char* const ub     = ctx.ub;
   const char* const ue     = ctx.ue;
+  if (ctx.dom)
+    ctx.dom->begin();
   Choice            choice = NONE;
   int               v      = -ctx.k - 1;
   if (sm > L) {
@@ -421,6 +451,8 @@ Choice choose_backward(const char* s, const char* up, long long sm, long long si
 {
   const char* const ub     = ctx.ub;
   const char* const ue     = ctx.ue;
+  if (ctx.dom)
+    ctx.dom->begin();
   Choice            choice = NONE;
   int               v      = -ctx.k - 1;
   if (sm > L) {
@@ -448,7 +480,7 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
   const char*       ub = sat.unit_begin;
   const char*       ue = sat.unit_end;
   const int         k  = static_cast<int>(ue - ub);
-  const LeapContext ctx{ub, ue, k, seq_end, &p, nullptr};
+  const LeapContext ctx{ub, ue, k, seq_end, &p, nullptr, leap_dominance(k, sequence.length())};
   decision_memo.begin_walk(ub, static_cast<unsigned int>(k), sat.recursion_depth,
                            seq_end == sequence.residues_end());
   walk_jumps.begin_walk(0, ub, static_cast<unsigned int>(k), decision_memo);
@@ -527,7 +559,7 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
       const unsigned char d = static_cast<unsigned char>(sat.recursion_depth + 1);
       if (memo && k > DecisionMemo::TRACKED_FROM) {
         const char*       farthest = e;
-        const LeapContext tracked{ub, ue, k, seq_end, &p, &farthest};
+        const LeapContext tracked{ub, ue, k, seq_end, &p, &farthest, ctx.dom};
         choice = choose_forward<true>(e, up, sm, si, L, d, static_cast<int>(b), tracked);
         decision_memo.store(0, e, up, choice, static_cast<unsigned long>(farthest - e) + p.depth_limit + 1);
       } else if (memo) {
@@ -575,7 +607,7 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
   const char*       ue    = sat.unit_end;
   const int         k     = static_cast<int>(ue - ub);
   const char*       first = seq_before + 1;
-  const LeapContext ctx{ub, ue, k, first, &p, nullptr};
+  const LeapContext ctx{ub, ue, k, first, &p, nullptr, leap_dominance(k, sequence.length())};
   decision_memo.begin_walk(ub, static_cast<unsigned int>(k), sat.recursion_depth,
                            first == sequence.residues_begin());
   walk_jumps.begin_walk(1, ub, static_cast<unsigned int>(k), decision_memo);
@@ -651,7 +683,7 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
       const unsigned char d = static_cast<unsigned char>(sat.recursion_depth + 1);
       if (memo && k > DecisionMemo::TRACKED_FROM) {
         const char*       farthest = s;
-        const LeapContext tracked{ub, ue, k, first, &p, &farthest};
+        const LeapContext tracked{ub, ue, k, first, &p, &farthest, ctx.dom};
         choice = choose_backward<true>(s, up, sm, si, L, d, static_cast<int>(b), tracked);
         decision_memo.store(1, s, up, choice, static_cast<unsigned long>(s - farthest) + p.depth_limit + 1);
       } else if (memo) {
@@ -698,7 +730,7 @@ int CSearchController::extend_imperfect_forward_leap_ahead(const char* pos, cons
                                                            const char* seq_end, int best)
 {
   const AlignParams p = current_params();
-  const LeapContext ctx{unit_begin, unit_end, unit_length, seq_end, &p, nullptr};
+  const LeapContext ctx{unit_begin, unit_end, unit_length, seq_end, &p, nullptr, nullptr};
   return leap_forward_node<false>(pos, unit_pos, score, depth, best, ctx);
 }
 
@@ -708,6 +740,6 @@ int CSearchController::extend_imperfect_backward_leap_ahead(const char* pos, con
                                                             const char* seq_before, int best)
 {
   const AlignParams p = current_params();
-  const LeapContext ctx{unit_begin, unit_end, unit_length, seq_before + 1, &p, nullptr};
+  const LeapContext ctx{unit_begin, unit_end, unit_length, seq_before + 1, &p, nullptr, nullptr};
   return leap_backward_node<false>(pos, unit_pos, score, depth, best, ctx);
 }
