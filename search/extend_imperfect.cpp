@@ -123,6 +123,30 @@ struct LeapContext
   // Nodes of this decision whose subtrees are complete, where dominated
   // nodes may be left out (leap_dominance.h); null: every node is looked at.
   LeapDominance* dom;
+  // The same context without them (itself when dom is null).
+  const LeapContext* plain;
+  // Dominated nodes are looked for only where the tree is wide: where the
+  // scores after the first event lie above this (so that three levels of
+  // events all pass the threshold).
+  long long wide_above;
+};
+
+// A context and its plain twin, made in place.
+struct LeapContexts
+{
+  LeapContext plain;
+  LeapContext full;
+  LeapContexts(const char* ub, const char* ue, int k, const char* limit, const AlignParams* p, const char** farthest,
+               LeapDominance* dom)
+    : plain{ub, ue, k, limit, p, farthest, nullptr, &plain, 0},
+      full{ub, ue, k, limit, p, farthest, dom, &plain, 0}
+  {
+    // The threshold is the constant -k - P wherever dom is set.
+    const long long cmax = p->mismatch < p->indel ? -p->mismatch : -p->indel;
+    full.wide_above      = -k - p->prefer + 2 * cmax;
+  }
+  LeapContexts(const LeapContexts&)            = delete;
+  LeapContexts& operator=(const LeapContexts&) = delete;
 };
 
 // A node's stretch stopped at pos; noted only when the look-ahead is
@@ -157,6 +181,30 @@ template <bool TRACK>
 int leap_backward_branch(const char* pos, const char* up, int s, unsigned char d, long long bb, long long L,
                          const LeapContext& c);
 
+// A node that branches, where dominated nodes are left out (leap_dominance.h):
+// out of line, so that the node code inlined into its callers stays small.
+template <bool TRACK>
+__attribute__((noinline)) int leap_forward_unless_dominated(const char* pos, const char* up, int s, unsigned char d,
+                                                          long long bb, long long L, const LeapContext& c)
+{
+  if (c.dom->dominated(pos, up, d, s))
+    return s;
+  const int v = leap_forward_branch<TRACK>(pos, up, s, d, bb, L, c);
+  c.dom->add(pos, up, d, s);
+  return v;
+}
+
+template <bool TRACK>
+__attribute__((noinline)) int leap_backward_unless_dominated(const char* pos, const char* up, int s, unsigned char d,
+                                                           long long bb, long long L, const LeapContext& c)
+{
+  if (c.dom->dominated(pos, up, d, s))
+    return s;
+  const int v = leap_backward_branch<TRACK>(pos, up, s, d, bb, L, c);
+  c.dom->add(pos, up, d, s);
+  return v;
+}
+
 template <bool TRACK>
 inline __attribute__((always_inline)) int leap_forward_node(const char* pos, const char* up, int s, unsigned char d,
                                                             int best, const LeapContext& c)
@@ -190,13 +238,9 @@ inline __attribute__((always_inline)) int leap_forward_node(const char* pos, con
   const long long L  = threshold(bb, c.k, p);
   if (s + p.mismatch <= L && s + p.indel <= L)
     return s;
-  if (!c.dom)
-    return leap_forward_branch<TRACK>(pos, up, s, d, bb, L, c);
-  if (c.dom->dominated(pos, up, d, s))
-    return s;
-  const int v = leap_forward_branch<TRACK>(pos, up, s, d, bb, L, c);
-  c.dom->add(pos, up, d, s);
-  return v;
+  if (c.dom)
+    return leap_forward_unless_dominated<TRACK>(pos, up, s, d, bb, L, c);
+  return leap_forward_branch<TRACK>(pos, up, s, d, bb, L, c);
 }
 
 template <bool TRACK>
@@ -266,13 +310,9 @@ inline __attribute__((always_inline)) int leap_backward_node(const char* pos, co
   const long long L  = threshold(bb, c.k, p);
   if (s + p.mismatch <= L && s + p.indel <= L)
     return s;
-  if (!c.dom)
-    return leap_backward_branch<TRACK>(pos, up, s, d, bb, L, c);
-  if (c.dom->dominated(pos, up, d, s))
-    return s;
-  const int v = leap_backward_branch<TRACK>(pos, up, s, d, bb, L, c);
-  c.dom->add(pos, up, d, s);
-  return v;
+  if (c.dom)
+    return leap_backward_unless_dominated<TRACK>(pos, up, s, d, bb, L, c);
+  return leap_backward_branch<TRACK>(pos, up, s, d, bb, L, c);
 }
 
 template <bool TRACK>
@@ -319,9 +359,10 @@ int leap_backward_branch(const char* pos, const char* up, int s, unsigned char d
 // The events of jumps (walk_jumps.h) are held the same way, as pieces.
 struct BestState
 {
-  explicit BestState(WalkJumps& j) : jumps(j) {}
-  WalkJumps&           jumps;
-  WalkJumps::PieceMark pieces;
+  // jumps: the walk's jumps, null when it takes none.
+  explicit BestState(WalkJumps* j) : jumps(j) {}
+  WalkJumps*           jumps;
+  WalkJumps::PieceMark pieces = {0, 0};
   const char*   start;
   const char*   end;
   const char*   forward_unit_pos;
@@ -347,7 +388,8 @@ struct BestState
     Ns                = s.Ns;
     recursion_depth   = s.recursion_depth;
     missense_size     = s.missense.size();
-    pieces            = jumps.piece_mark();
+    if (jumps)
+      pieces = jumps->piece_mark();
   }
 
   // The best point that a jump along an earlier walk passed (walk_jumps.h):
@@ -392,7 +434,8 @@ struct BestState
     s.Ns                = Ns;
     s.recursion_depth   = recursion_depth;
     s.missense.resize_within_capacity(missense_size);
-    jumps.piece_restore(pieces);
+    if (jumps)
+      jumps->piece_restore(pieces);
   }
 };
 
@@ -423,21 +466,25 @@ Choice choose_forward(const char* e, const char* up, long long sm, long long si,
 {
   const char* const ub     = ctx.ub;
   const char* const ue     = ctx.ue;
-  if (ctx.dom)
+  const LeapContext* cp = ctx.plain;
+  if (ctx.dom && (sm < si ? sm : si) > ctx.wide_above) {
     ctx.dom->begin();
+    cp = &ctx;
+  }
+  const LeapContext& c = *cp;
   Choice            choice = NONE;
-  int               v      = -ctx.k - 1;
+  int               v      = -c.k - 1;
   if (sm > L) {
-    v      = leap_forward_node<TRACK>(e + 1, unit_next(up, ub, ue), static_cast<int>(sm), d, b, ctx);
+    v      = leap_forward_node<TRACK>(e + 1, unit_next(up, ub, ue), static_cast<int>(sm), d, b, c);
     choice = MISMATCH;
   }
   if (si > L) {
-    int w = leap_forward_node<TRACK>(e + 1, up, static_cast<int>(si), d, b, ctx);
+    int w = leap_forward_node<TRACK>(e + 1, up, static_cast<int>(si), d, b, c);
     if (w > v) {
       v      = w;
       choice = INSERTION;
     }
-    w = leap_forward_node<TRACK>(e, unit_next(up, ub, ue), static_cast<int>(si), d, b, ctx);
+    w = leap_forward_node<TRACK>(e, unit_next(up, ub, ue), static_cast<int>(si), d, b, c);
     if (w > v)
       choice = DELETION;
   }
@@ -451,21 +498,25 @@ Choice choose_backward(const char* s, const char* up, long long sm, long long si
 {
   const char* const ub     = ctx.ub;
   const char* const ue     = ctx.ue;
-  if (ctx.dom)
+  const LeapContext* cp = ctx.plain;
+  if (ctx.dom && (sm < si ? sm : si) > ctx.wide_above) {
     ctx.dom->begin();
+    cp = &ctx;
+  }
+  const LeapContext& c = *cp;
   Choice            choice = NONE;
-  int               v      = -ctx.k - 1;
+  int               v      = -c.k - 1;
   if (sm > L) {
-    v      = leap_backward_node<TRACK>(s - 1, unit_prev(up, ub, ue), static_cast<int>(sm), d, b, ctx);
+    v      = leap_backward_node<TRACK>(s - 1, unit_prev(up, ub, ue), static_cast<int>(sm), d, b, c);
     choice = MISMATCH;
   }
   if (si > L) {
-    int w = leap_backward_node<TRACK>(s - 1, up, static_cast<int>(si), d, b, ctx);
+    int w = leap_backward_node<TRACK>(s - 1, up, static_cast<int>(si), d, b, c);
     if (w > v) {
       v      = w;
       choice = INSERTION;
     }
-    w = leap_backward_node<TRACK>(s, unit_prev(up, ub, ue), static_cast<int>(si), d, b, ctx);
+    w = leap_backward_node<TRACK>(s, unit_prev(up, ub, ue), static_cast<int>(si), d, b, c);
     if (w > v)
       choice = DELETION;
   }
@@ -480,13 +531,14 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
   const char*       ub = sat.unit_begin;
   const char*       ue = sat.unit_end;
   const int         k  = static_cast<int>(ue - ub);
-  const LeapContext ctx{ub, ue, k, seq_end, &p, nullptr, leap_dominance(k, sequence.length())};
+  const LeapContexts contexts(ub, ue, k, seq_end, &p, nullptr, leap_dominance(k, sequence.length()));
+  const LeapContext& ctx = contexts.full;
   decision_memo.begin_walk(ub, static_cast<unsigned int>(k), sat.recursion_depth,
                            seq_end == sequence.residues_end());
   walk_jumps.begin_walk(0, ub, static_cast<unsigned int>(k), decision_memo);
   const bool jumps = walk_jumps.on();
 
-  BestState best(walk_jumps);
+  BestState best(jumps ? &walk_jumps : nullptr);
   best.save(sat);
   long long b = sat.score;
 
@@ -559,7 +611,8 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
       const unsigned char d = static_cast<unsigned char>(sat.recursion_depth + 1);
       if (memo && k > DecisionMemo::TRACKED_FROM) {
         const char*       farthest = e;
-        const LeapContext tracked{ub, ue, k, seq_end, &p, &farthest, ctx.dom};
+        const LeapContexts tracking(ub, ue, k, seq_end, &p, &farthest, ctx.dom);
+        const LeapContext& tracked = tracking.full;
         choice = choose_forward<true>(e, up, sm, si, L, d, static_cast<int>(b), tracked);
         decision_memo.store(0, e, up, choice, static_cast<unsigned long>(farthest - e) + p.depth_limit + 1);
       } else if (memo) {
@@ -607,13 +660,14 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
   const char*       ue    = sat.unit_end;
   const int         k     = static_cast<int>(ue - ub);
   const char*       first = seq_before + 1;
-  const LeapContext ctx{ub, ue, k, first, &p, nullptr, leap_dominance(k, sequence.length())};
+  const LeapContexts contexts(ub, ue, k, first, &p, nullptr, leap_dominance(k, sequence.length()));
+  const LeapContext& ctx = contexts.full;
   decision_memo.begin_walk(ub, static_cast<unsigned int>(k), sat.recursion_depth,
                            first == sequence.residues_begin());
   walk_jumps.begin_walk(1, ub, static_cast<unsigned int>(k), decision_memo);
   const bool jumps = walk_jumps.on();
 
-  BestState best(walk_jumps);
+  BestState best(jumps ? &walk_jumps : nullptr);
   best.save(sat);
   long long b = sat.score;
 
@@ -683,7 +737,8 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
       const unsigned char d = static_cast<unsigned char>(sat.recursion_depth + 1);
       if (memo && k > DecisionMemo::TRACKED_FROM) {
         const char*       farthest = s;
-        const LeapContext tracked{ub, ue, k, first, &p, &farthest, ctx.dom};
+        const LeapContexts tracking(ub, ue, k, first, &p, &farthest, ctx.dom);
+        const LeapContext& tracked = tracking.full;
         choice = choose_backward<true>(s, up, sm, si, L, d, static_cast<int>(b), tracked);
         decision_memo.store(1, s, up, choice, static_cast<unsigned long>(s - farthest) + p.depth_limit + 1);
       } else if (memo) {
@@ -730,7 +785,8 @@ int CSearchController::extend_imperfect_forward_leap_ahead(const char* pos, cons
                                                            const char* seq_end, int best)
 {
   const AlignParams p = current_params();
-  const LeapContext ctx{unit_begin, unit_end, unit_length, seq_end, &p, nullptr, nullptr};
+  const LeapContexts contexts(unit_begin, unit_end, unit_length, seq_end, &p, nullptr, nullptr);
+  const LeapContext& ctx = contexts.plain;
   return leap_forward_node<false>(pos, unit_pos, score, depth, best, ctx);
 }
 
@@ -740,6 +796,7 @@ int CSearchController::extend_imperfect_backward_leap_ahead(const char* pos, con
                                                             const char* seq_before, int best)
 {
   const AlignParams p = current_params();
-  const LeapContext ctx{unit_begin, unit_end, unit_length, seq_before + 1, &p, nullptr, nullptr};
+  const LeapContexts contexts(unit_begin, unit_end, unit_length, seq_before + 1, &p, nullptr, nullptr);
+  const LeapContext& ctx = contexts.plain;
   return leap_backward_node<false>(pos, unit_pos, score, depth, best, ctx);
 }

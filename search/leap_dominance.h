@@ -52,6 +52,8 @@
 class LeapDominance
 {
 public:
+  // Objects live in static storage (one per thread, zeroed); a table made
+  // otherwise must be value-initialised: LeapDominance t{}.
   // A new decision point: forget the nodes of the last one.
   void begin()
   {
@@ -111,13 +113,15 @@ private:
   static const std::size_t SLOTS  = 512;
   static const unsigned    PROBES = 8;
 
+  // Plain data, so that a table with static storage starts zeroed (all
+  // slots of generation 0, which no decision uses) without a constructor.
   struct Slot
   {
-    std::uint32_t generation = 0;
-    unsigned      d[2]       = {0, 0};
-    int           s[2]       = {0, 0};
-    const char*   pos        = nullptr;
-    const char*   up         = nullptr;
+    std::uint32_t generation;
+    unsigned      d[2];
+    int           s[2];
+    const char*   pos;
+    const char*   up;
   };
 
   static std::size_t index(const char* pos, const char* up)
@@ -127,7 +131,7 @@ private:
     return static_cast<std::size_t>(h >> 40) & (SLOTS - 1);
   }
 
-  std::uint32_t generation_ = 0;
+  std::uint32_t generation_;
   Slot          slots_[SLOTS];
 };
 

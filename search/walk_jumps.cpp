@@ -38,6 +38,7 @@ void WalkJumps::begin_record(const char* begin, unsigned long n)
   event_pos_.clear();
   event_kind_.clear();
   pieces_.clear();
+  mark_ = PieceMark{0, 0};
 }
 
 void WalkJumps::allow(bool on)
@@ -47,6 +48,7 @@ void WalkJumps::allow(bool on)
     return;
   jumped_ = false;
   pieces_.clear();
+  mark_ = PieceMark{0, 0};
   // No piece of an earlier growth points into the arena any more: a full
   // one is emptied, and the table with it.
   if (event_pos_.size() > MAX_EVENTS) {
@@ -142,6 +144,7 @@ bool WalkJumps::find(const State& at, long long b, unsigned int own_events, Jump
   }
   // One event for each point jumped over.
   pieces_.push_back(Piece{own_events, x.first_event, x.to_d[0] + x.to_d[1] + x.to_d[2]});
+  mark_ = PieceMark{pieces_.size(), pieces_.back().events};
   jumped_ = true;
   ++jumps_taken;
   return true;
@@ -233,6 +236,7 @@ void WalkJumps::fill_missense(Csat& sat)
   for (const missense_entry& m : scratch_)
     sat.missense.push_back(m);
   pieces_.clear();
+  mark_ = PieceMark{0, 0};
 }
 
 void WalkJumps::mark_jumped_events(char* mark0, char m) const

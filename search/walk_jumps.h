@@ -135,16 +135,16 @@ public:
   bool find(const State& at, long long b, unsigned int own_events, Jump& out);
 
   // The pieces as they stand (for a best state), and back to such a mark.
-  PieceMark piece_mark() const
+  PieceMark piece_mark() const { return mark_; }
+  void      piece_restore(const PieceMark& m)
   {
-    return PieceMark{pieces_.size(), pieces_.empty() ? 0u : pieces_.back().events};
-  }
-  void piece_restore(const PieceMark& m)
-  {
+    if (m.count == mark_.count && m.last_events == mark_.last_events)
+      return;
     if (m.count <= pieces_.size()) {
       pieces_.resize(m.count);
       if (m.count)
         pieces_.back().events = m.last_events;
+      mark_ = m;
     }
   }
   // Puts the events of the jumps into the record's list, after a growth
@@ -222,6 +222,7 @@ private:
   std::vector<std::uint32_t> event_pos_;
   std::vector<char>          event_kind_;
   std::vector<Piece>         pieces_;
+  PieceMark                  mark_ = {0, 0};  // pieces_ as piece_mark tells it
   std::vector<missense_entry> scratch_;
   Entry*            table_ = nullptr;
   std::size_t       mask_  = 0;

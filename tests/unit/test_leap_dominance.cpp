@@ -25,7 +25,7 @@ using katrel_test::random_dna;
 TEST(LeapDominanceTable, DominatedNeedsSamePlaceNoMoreDepthNoHigherScore)
 {
   static const char seq[] = "ACGTACGT";
-  LeapDominance     t;
+  static LeapDominance t;
   t.begin();
   EXPECT_FALSE(t.dominated(seq + 3, seq + 1, 4, 0));
   t.add(seq + 3, seq + 1, 2, 10);
