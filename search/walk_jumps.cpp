@@ -12,7 +12,7 @@
 namespace {
 
 const std::size_t MIN_SLOTS = std::size_t(1) << 10;
-const std::size_t MAX_SLOTS = std::size_t(1) << 16;  // 76 bytes each: about 5 MB
+const std::size_t MAX_SLOTS = std::size_t(1) << 16;  // 80 bytes each: about 5 MB
 
 // (b - a) mod k for unit phases a, b < k.
 inline std::uint16_t phase_diff(unsigned a, unsigned b, unsigned k)
@@ -35,10 +35,12 @@ void WalkJumps::begin_record(const char* begin, unsigned long n)
   on_    = false;
   ready_ = false;
   log_.clear();
-  event_pos_.clear();
-  event_kind_.clear();
+  arena_.clear();
   pieces_.clear();
   mark_ = PieceMark{0, 0};
+  const std::size_t letters8 = static_cast<std::size_t>(n) * 8;
+  arena_cap_ = letters8 < (std::size_t(1) << 20) ? std::size_t(1) << 20
+               : letters8 > (std::size_t(1) << 24) ? std::size_t(1) << 24 : letters8;
 }
 
 void WalkJumps::allow(bool on)
@@ -51,9 +53,8 @@ void WalkJumps::allow(bool on)
   mark_ = PieceMark{0, 0};
   // No piece of an earlier growth points into the arena any more: a full
   // one is emptied, and the table with it.
-  if (event_pos_.size() > MAX_EVENTS) {
-    event_pos_.clear();
-    event_kind_.clear();
+  if (arena_.size() > arena_cap_) {
+    arena_.clear();
     ready_ = false;
   }
 }
@@ -143,7 +144,7 @@ bool WalkJumps::find(const State& at, long long b, unsigned int own_events, Jump
     out.best_events = x.best_d[0] + x.best_d[1] + x.best_d[2];
   }
   // One event for each point jumped over.
-  pieces_.push_back(Piece{own_events, x.first_event, x.to_d[0] + x.to_d[1] + x.to_d[2]});
+  pieces_.push_back(Piece{own_events, x.first_event, x.pos1 - 1, x.to_d[0] + x.to_d[1] + x.to_d[2], dir_});
   mark_ = PieceMark{pieces_.size(), pieces_.back().events};
   jumped_ = true;
   ++jumps_taken;
@@ -170,7 +171,6 @@ void WalkJumps::close_segment(std::size_t t)
   std::size_t   m = t, best = t;
   long long     lo = 0, hi = 0;
   bool          logged = false;
-  std::uint32_t base   = 0;  // the arena's event of log_[0]
   for (std::size_t i = t; i-- > 0;) {
     const long long s = log_[i].s.score;
     if (i + 1 == t || !log_[i + 1].regime) {
@@ -188,11 +188,10 @@ void WalkJumps::close_segment(std::size_t t)
     }
     if (log_[i].regime && i % stride == 0 && m - i >= min_span) {
       if (!logged) {
-        base = static_cast<std::uint32_t>(event_pos_.size());
         log_events(t);
         logged = true;
       }
-      store(i, m, lo, hi, best, base + static_cast<std::uint32_t>(i));
+      store(i, m, lo, hi, best, offsets_[i]);
     }
   }
   if (t != 0) {
@@ -203,15 +202,48 @@ void WalkJumps::close_segment(std::size_t t)
 
 void WalkJumps::log_events(std::size_t t)
 {
+  if (arena_.capacity() < arena_cap_)
+    arena_.reserve(arena_cap_ + (std::size_t(1) << 16));
+  offsets_.resize(t);
+  std::uint32_t prev = t ? off(log_[0].s.pos) : 0;
   for (std::size_t j = 0; j < t; ++j) {
-    const State& a = log_[j].s;
-    const State& c = log_[j + 1].s;
-    const char   kind = c.mismatches != a.mismatches ? 'M' : c.insertions != a.insertions ? 'I' : 'D';
+    const State&        a     = log_[j].s;
+    const State&        c     = log_[j + 1].s;
+    const unsigned      kind  = c.mismatches != a.mismatches ? 0u : c.insertions != a.insertions ? 1u : 2u;
+    const std::uint32_t point = off(a.pos);
+    const std::uint32_t dist  = point >= prev ? point - prev : prev - point;
+    prev                      = point;
+    offsets_[j]               = static_cast<std::uint32_t>(arena_.size());
+    if (dist < ESCAPE) {
+      arena_.push_back(static_cast<unsigned char>(kind << 6 | dist));
+    } else {
+      arena_.push_back(static_cast<unsigned char>(kind << 6 | ESCAPE));
+      for (int b = 0; b < 4; ++b)
+        arena_.push_back(static_cast<unsigned char>(dist >> (8 * b)));
+    }
+  }
+}
+
+template <typename F>
+void WalkJumps::for_each_event(const Piece& p, F f) const
+{
+  static const char KIND[3] = {'M', 'I', 'D'};
+  const unsigned char* a     = arena_.data() + p.first;
+  std::uint32_t        point = p.point;
+  for (unsigned int e = 0; e < p.events; ++e) {
+    const unsigned char b    = *a++;
+    std::uint32_t       dist = b & ESCAPE;
+    if (dist == ESCAPE) {
+      dist = static_cast<std::uint32_t>(a[0]) | static_cast<std::uint32_t>(a[1]) << 8 |
+             static_cast<std::uint32_t>(a[2]) << 16 | static_cast<std::uint32_t>(a[3]) << 24;
+      a += 4;
+    }
+    if (e != 0)
+      point = p.dir == 0 ? point + dist : point - dist;
+    const char kind = KIND[b >> 6];
     // Backward, a mismatch or an insertion is noted at the letter it takes
     // (before the point's start), a deletion at the start.
-    const std::uint32_t pos = off(a.pos) - (dir_ == 1 && kind != 'D' ? 1u : 0u);
-    event_pos_.push_back(pos);
-    event_kind_.push_back(kind);
+    f(point - (p.dir == 1 && kind != 'D' ? 1u : 0u), kind);
   }
 }
 
@@ -226,8 +258,7 @@ void WalkJumps::fill_missense(Csat& sat)
   for (const Piece& p : pieces_) {
     for (; o < p.at; ++o)
       scratch_.push_back(own[o]);
-    for (std::uint32_t e = p.first; e != p.first + p.events; ++e)
-      scratch_.push_back(missense_entry{begin_ + event_pos_[e], event_kind_[e]});
+    for_each_event(p, [&](std::uint32_t pos, char kind) { scratch_.push_back(missense_entry{begin_ + pos, kind}); });
   }
   for (; o < n_own; ++o)
     scratch_.push_back(own[o]);
@@ -242,8 +273,7 @@ void WalkJumps::fill_missense(Csat& sat)
 void WalkJumps::mark_jumped_events(char* mark0, char m) const
 {
   for (const Piece& p : pieces_)
-    for (std::uint32_t e = p.first; e != p.first + p.events; ++e)
-      mark0[event_pos_[e]] = m;
+    for_each_event(p, [&](std::uint32_t pos, char) { mark0[pos] = m; });
 }
 
 void WalkJumps::store(std::size_t i, std::size_t m, long long lo, long long hi, std::size_t best,

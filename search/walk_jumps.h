@@ -168,13 +168,15 @@ private:
   struct Piece
   {
     unsigned int  at;      // own missense entries before it
-    std::uint32_t first;   // its first event in the arena
+    std::uint32_t first;   // its first event in the arena (byte offset)
+    std::uint32_t point;   // the position of the point of that event
     unsigned int  events;  // how many
+    int           dir;
   };
   struct Entry
   {
     std::uint32_t pos1;  // position offset + 1; 0: empty
-    std::uint32_t first_event;  // the event of this point in the arena
+    std::uint32_t first_event;  // the event of this point in the arena (byte offset)
     std::uint32_t ub;    // unit of the walk that stored it
     std::uint16_t k;
     std::uint16_t phase;
@@ -186,12 +188,18 @@ private:
     std::uint32_t best_d[4], to_d[4];
   };
 
-  static const std::size_t MAX_LOG  = std::size_t(1) << 16;
-  // Events the arena holds before it is emptied with the table (at the
-  // start of a growth, so that no piece points into it): 5 bytes each, so
-  // the arena stays within about 10 MB.
-  static const std::size_t MAX_EVENTS = std::size_t(1) << 20;
-  static const unsigned    WAYS     = 2;
+  static const std::size_t MAX_LOG  = std::size_t(1) << 14;
+  // The arena holds one byte an event: its kind in the top two bits, and
+  // how far its decision point lies from the one before it (forward or
+  // backward, as the walk went) in the other six; a distance of 63 or more
+  // is ESCAPE followed by the distance in four bytes. A piece decodes from
+  // its first event on, the position of that event's point being known.
+  static const unsigned char ESCAPE = 63;
+  static const unsigned      WAYS   = 2;
+  // Bytes the arena holds before it is emptied with the table (at the start
+  // of a growth, so that no piece points into it): 8 a letter of the
+  // record, from 1 MB to 16 MB.
+  std::size_t arena_cap_ = 0;
 
   void   make_ready();
   Entry* set_of(int dir, std::uint32_t pos1, const char* up);
@@ -200,8 +208,12 @@ private:
   // where the segment ends; log_ then starts again from log_[t].
   void close_segment(std::size_t t);
   void store(std::size_t i, std::size_t m, long long lo, long long hi, std::size_t best, std::uint32_t first_event);
-  // Appends the events of the points log_[0 .. t) to the arena.
+  // Appends the events of the points log_[0 .. t) to the arena; offsets_
+  // then holds where each begins.
   void log_events(std::size_t t);
+  // Calls f(position, kind) for each event of the piece, in order.
+  template <typename F>
+  void for_each_event(const Piece& p, F f) const;
   std::uint32_t off(const char* p) const { return static_cast<std::uint32_t>(p - begin_); }
   unsigned      phase(const char* up) const { return static_cast<unsigned>(up - ub_); }
 
@@ -218,9 +230,9 @@ private:
   long long         regime_  = 0;
   DecisionMemo*     memo_    = nullptr;
   std::vector<Node> log_;
-  // The arena: position offset and kind of the events of stored segments.
-  std::vector<std::uint32_t> event_pos_;
-  std::vector<char>          event_kind_;
+  // The arena: the events of stored segments.
+  std::vector<unsigned char> arena_;
+  std::vector<std::uint32_t> offsets_;
   std::vector<Piece>         pieces_;
   PieceMark                  mark_ = {0, 0};  // pieces_ as piece_mark tells it
   std::vector<missense_entry> scratch_;

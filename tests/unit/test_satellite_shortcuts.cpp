@@ -162,7 +162,8 @@ TEST_F(SatelliteShortcutsTest, DirectSeedsJumpingAlongEarlierWalksGiveThePlainRe
     }
     CSearchController::reset_minimum_arrays();
     const std::string unit = iter % 5 == 4 ? higher_order_unit(g, 3 + g() % 3, 2) : random_dna(g, 2 + g() % 9);
-    const double      rate = 0.02 + 0.08 * static_cast<double>(g() % 100) / 100.0;
+    // Some arrays with few errors, where decision points lie far apart.
+    const double      rate = iter % 4 == 2 ? 0.004 : 0.02 + 0.08 * static_cast<double>(g() % 100) / 100.0;
     const bool        open = iter % 3 == 0;
     const std::string s    = random_dna(g, open ? 0 : 50 + g() % 200) +
                           diverged_array(g, unit, 2500 + g() % 3000, rate, g() % 2 == 0) +
