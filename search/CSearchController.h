@@ -64,6 +64,9 @@ public:
   // dropped when there are many (the report grows them again with
   // restore_alignment, which does nothing for a record that has them).
   void settle_kept(Csat& sat);
+  // A kept record of the direct search: covers the anchor marks, then is
+  // settled (its events, jumped over or not, are those of the plain walk).
+  void cover_and_settle(Csat& sat, CAnchorSeq& anchors);
   void restore_alignment(Csat& sat);
   // Makes the record the exact seed of its unit copy again: the perfect
   // repeat that the exact search grew around it.

@@ -25,8 +25,7 @@ void CSearchController::grow_and_keep(Csat*& in_hand, const char* s, unsigned in
   else
     in_hand = sat_alloc.get_new(s, s + k);
   Csat& sat = *in_hand;
-  // The walks may jump along the walks of earlier seeds (walk_jumps.h); a
-  // kept record gets the events it jumped over before it covers the marks.
+  // The walks may jump along the walks of earlier seeds (walk_jumps.h).
   walk_jumps.allow(true);
   extend_imperfect_forward(sat, sequence.residues_end());
   extend_imperfect_backward(sat, sequence.residues_begin() - 1);
@@ -34,17 +33,7 @@ void CSearchController::grow_and_keep(Csat*& in_hand, const char* s, unsigned in
   sat.trim_Ns();
   if (!passes_thresholds(sat, k))
     return;
-  if (walk_jumps.jumped() && sat.mismatches + sat.insertions + sat.deletions >= long_alignment) {
-    // A long alignment is dropped once it has covered the marks (settle_kept):
-    // its events are marked from where they lie, without building its list.
-    anchors.cover(sat);
-    walk_jumps.mark_jumped_events(anchors.mark0, 'a');
-    sat.drop_alignment();
-  } else {
-    walk_jumps.fill_missense(sat);
-    anchors.cover(sat);
-    settle_kept(sat);
-  }
+  cover_and_settle(sat, anchors);
   result.push_back(in_hand);
   in_hand = nullptr;
 }

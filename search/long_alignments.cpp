@@ -46,3 +46,21 @@ void CSearchController::restore_alignment(Csat& sat)
   sat.sort_missense();
   sat.alignment_dropped = false;
 }
+
+// A kept record of the direct search covers the anchor marks with its span
+// and events, then is settled. A record whose walks jumped along earlier
+// walks (walk_jumps.h) gets the events it jumped over first; with a long
+// alignment, which is dropped at once in any case, they go straight from
+// the table of walks into the marks, without building its list.
+void CSearchController::cover_and_settle(Csat& sat, CAnchorSeq& anchors)
+{
+  if (walk_jumps.jumped() && sat.mismatches + sat.insertions + sat.deletions >= long_alignment) {
+    anchors.cover(sat);
+    walk_jumps.mark_jumped_events(anchors.mark0, 'a');
+    sat.drop_alignment();
+    return;
+  }
+  walk_jumps.fill_missense(sat);
+  anchors.cover(sat);
+  settle_kept(sat);
+}
