@@ -173,6 +173,17 @@ LeapDominance* leap_dominance(long long k, unsigned long n)
   return on ? &table : nullptr;
 }
 
+// The context of one decision with scores sm, si after its first event: the
+// one that leaves out dominated nodes (their table emptied for it) where the
+// tree is wide, else the plain one.
+inline const LeapContext& context_for(const LeapContext& ctx, long long sm, long long si)
+{
+  if (!ctx.dom || (sm < si ? sm : si) <= ctx.wide_above)
+    return *ctx.plain;
+  ctx.dom->begin();
+  return ctx;
+}
+
 // The tracked form (TRACK) notes how far the stretches went.
 template <bool TRACK>
 int leap_forward_branch(const char* pos, const char* up, int s, unsigned char d, long long bb, long long L,
@@ -183,24 +194,15 @@ int leap_backward_branch(const char* pos, const char* up, int s, unsigned char d
 
 // A node that branches, where dominated nodes are left out (leap_dominance.h):
 // out of line, so that the node code inlined into its callers stays small.
-template <bool TRACK>
-__attribute__((noinline)) int leap_forward_unless_dominated(const char* pos, const char* up, int s, unsigned char d,
-                                                          long long bb, long long L, const LeapContext& c)
+// DIR: +1 forward, -1 backward.
+template <bool TRACK, int DIR>
+__attribute__((noinline)) int leap_unless_dominated(const char* pos, const char* up, int s, unsigned char d,
+                                                   long long bb, long long L, const LeapContext& c)
 {
   if (c.dom->dominated(pos, up, d, s))
     return s;
-  const int v = leap_forward_branch<TRACK>(pos, up, s, d, bb, L, c);
-  c.dom->add(pos, up, d, s);
-  return v;
-}
-
-template <bool TRACK>
-__attribute__((noinline)) int leap_backward_unless_dominated(const char* pos, const char* up, int s, unsigned char d,
-                                                           long long bb, long long L, const LeapContext& c)
-{
-  if (c.dom->dominated(pos, up, d, s))
-    return s;
-  const int v = leap_backward_branch<TRACK>(pos, up, s, d, bb, L, c);
+  const int v = DIR > 0 ? leap_forward_branch<TRACK>(pos, up, s, d, bb, L, c)
+                        : leap_backward_branch<TRACK>(pos, up, s, d, bb, L, c);
   c.dom->add(pos, up, d, s);
   return v;
 }
@@ -239,7 +241,7 @@ inline __attribute__((always_inline)) int leap_forward_node(const char* pos, con
   if (s + p.mismatch <= L && s + p.indel <= L)
     return s;
   if (c.dom)
-    return leap_forward_unless_dominated<TRACK>(pos, up, s, d, bb, L, c);
+    return leap_unless_dominated<TRACK, +1>(pos, up, s, d, bb, L, c);
   return leap_forward_branch<TRACK>(pos, up, s, d, bb, L, c);
 }
 
@@ -311,7 +313,7 @@ inline __attribute__((always_inline)) int leap_backward_node(const char* pos, co
   if (s + p.mismatch <= L && s + p.indel <= L)
     return s;
   if (c.dom)
-    return leap_backward_unless_dominated<TRACK>(pos, up, s, d, bb, L, c);
+    return leap_unless_dominated<TRACK, -1>(pos, up, s, d, bb, L, c);
   return leap_backward_branch<TRACK>(pos, up, s, d, bb, L, c);
 }
 
@@ -466,12 +468,7 @@ Choice choose_forward(const char* e, const char* up, long long sm, long long si,
 {
   const char* const ub     = ctx.ub;
   const char* const ue     = ctx.ue;
-  const LeapContext* cp = ctx.plain;
-  if (ctx.dom && (sm < si ? sm : si) > ctx.wide_above) {
-    ctx.dom->begin();
-    cp = &ctx;
-  }
-  const LeapContext& c = *cp;
+  const LeapContext& c = context_for(ctx, sm, si);
   Choice            choice = NONE;
   int               v      = -c.k - 1;
   if (sm > L) {
@@ -498,12 +495,7 @@ Choice choose_backward(const char* s, const char* up, long long sm, long long si
 {
   const char* const ub     = ctx.ub;
   const char* const ue     = ctx.ue;
-  const LeapContext* cp = ctx.plain;
-  if (ctx.dom && (sm < si ? sm : si) > ctx.wide_above) {
-    ctx.dom->begin();
-    cp = &ctx;
-  }
-  const LeapContext& c = *cp;
+  const LeapContext& c = context_for(ctx, sm, si);
   Choice            choice = NONE;
   int               v      = -c.k - 1;
   if (sm > L) {

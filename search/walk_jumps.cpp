@@ -36,8 +36,7 @@ void WalkJumps::begin_record(const char* begin, unsigned long n)
   ready_ = false;
   log_.clear();
   arena_.clear();
-  pieces_.clear();
-  mark_ = PieceMark{0, 0};
+  clear_pieces();
   const std::size_t letters8 = static_cast<std::size_t>(n) * 8;
   arena_cap_ = letters8 < (std::size_t(1) << 20) ? std::size_t(1) << 20
                : letters8 > (std::size_t(1) << 24) ? std::size_t(1) << 24 : letters8;
@@ -49,8 +48,7 @@ void WalkJumps::allow(bool on)
   if (!on)
     return;
   jumped_ = false;
-  pieces_.clear();
-  mark_ = PieceMark{0, 0};
+  clear_pieces();
   // No piece of an earlier growth points into the arena any more: a full
   // one is emptied, and the table with it.
   if (arena_.size() > arena_cap_) {
@@ -266,8 +264,7 @@ void WalkJumps::fill_missense(Csat& sat)
   sat.missense.reserve(static_cast<unsigned int>(scratch_.size()));
   for (const missense_entry& m : scratch_)
     sat.missense.push_back(m);
-  pieces_.clear();
-  mark_ = PieceMark{0, 0};
+  clear_pieces();
 }
 
 void WalkJumps::mark_jumped_events(char* mark0, char m) const

@@ -8,11 +8,11 @@
 // is a seed, and in the direct search every seed that touches an alignment
 // error of a kept array is grown again; each such seed's extension walks
 // across the whole array, so the cost grows with the square of the array's
-// length. But the walks of seeds with the same
-// unit (up to rotation) run into each other: once a walk reaches a
-// decision point (position, direction, unit read from the current unit
-// position) that an earlier walk passed, it takes the same path as that
-// walk for as long as both choose freely.
+// length. But the walks of seeds with the same unit (up to rotation) run
+// into each other: once a walk reaches a decision point (position,
+// direction, unit read from the current unit position) that an earlier walk
+// passed, it takes the same path as that walk for as long as both choose
+// freely.
 //
 // Why that is exact. The table of remembered choices (decision_memo.h)
 // shows that at a decision point whose running score s is at least the
@@ -41,8 +41,8 @@
 // these events in an arena, and each jump a walk takes is noted as a piece
 // (where in the record's own list it falls, and its range of the arena);
 // fill_missense puts them into the record's list, which is then the list
-// its own walk would have made (a record whose list is dropped at once
-// only marks them, mark_jumped_events). The best state notes how many pieces it
+// its own walk would have made (a record whose list is dropped at once only
+// marks them, mark_jumped_events). The best state notes how many pieces it
 // holds and how much of the last one (a best point inside a jump holds the
 // events before it), so that restoring it drops the same events as the
 // plain walk drops.
@@ -99,8 +99,9 @@ public:
 
   void begin_record(const char* begin, unsigned long n);
 
-  // Jumps are allowed only while set (the exact-then-extend mode's growth);
-  // jumped() tells whether a walk since took one.
+  // Jumps are allowed only while set (the growth of a seed in either
+  // imperfect mode, which starts with no pieces); jumped() tells whether a
+  // walk since took one.
   void allow(bool on);
   bool jumped() const { return jumped_; }
   // Jumps taken in this process (tests read it).
@@ -214,6 +215,11 @@ private:
   // Calls f(position, kind) for each event of the piece, in order.
   template <typename F>
   void for_each_event(const Piece& p, F f) const;
+  void clear_pieces()
+  {
+    pieces_.clear();
+    mark_ = PieceMark{0, 0};
+  }
   std::uint32_t off(const char* p) const { return static_cast<std::uint32_t>(p - begin_); }
   unsigned      phase(const char* up) const { return static_cast<unsigned>(up - ub_); }
 

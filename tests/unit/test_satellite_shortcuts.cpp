@@ -42,6 +42,35 @@ class SatelliteShortcutsTest : public katrel_test::SearchFixture
 protected:
 
   Outcome run(const std::string& s, int mode, bool shortcuts) { return search_outcome(seq, s, mode, shortcuts); }
+
+  // The walk-jump tests: long alignments dropped (iterations 0, 1 of 4) or
+  // kept; mostly many short jumps, that end and start anywhere, and every
+  // fourth array with the jumps of a real run; both tie rules.
+  static void jump_params(std::mt19937& g, int iter)
+  {
+    CSearchController::long_alignment = iter % 4 < 2 ? 8 : 1u << 30;
+    WalkJumps::stride                 = iter % 4 == 3 ? 32 : 1 + g() % 4;
+    WalkJumps::min_span               = iter % 4 == 3 ? 256 : 2 + g() % 24;
+    global_prefer_longer_repeat       = iter % 2;
+  }
+  // Searches s in the mode with the shortcuts off and on: the same records
+  // (events included) and report; counts the records.
+  void compare_plain(const std::string& s, int mode, int iter, std::size_t& compared)
+  {
+    const Outcome slow = run(s, mode, false);
+    const Outcome fast = run(s, mode, true);
+    ASSERT_EQ(slow.records, fast.records) << "iteration " << iter;
+    ASSERT_EQ(slow.report, fast.report) << "iteration " << iter;
+    compared += static_cast<std::size_t>(std::count(slow.records.begin(), slow.records.end(), '\n'));
+  }
+  // The jump sizes of a real run again, and enough records and jumps seen.
+  static void end_jumps(std::size_t compared, unsigned long jumps_before)
+  {
+    WalkJumps::stride   = 32;
+    WalkJumps::min_span = 256;
+    EXPECT_GT(compared, 100u);
+    EXPECT_GT(WalkJumps::jumps_taken - jumps_before, 1000u);
+  }
 };
 
 // Random arrays of a few kb (units of 2 to 20 letters and higher-order
@@ -100,12 +129,7 @@ TEST_F(SatelliteShortcutsTest, ExactSeedsJumpingAlongEarlierWalksGiveThePlainRes
   std::size_t         compared     = 0;
   for (int iter = 0; iter < 24; ++iter) {
     init_param();
-    CSearchController::long_alignment = iter % 4 < 2 ? 8 : 1u << 30;
-    // Mostly many short jumps, that end and start anywhere; a few arrays
-    // with the jumps of a real run.
-    WalkJumps::stride   = iter % 4 == 3 ? 32 : 1 + g() % 4;
-    WalkJumps::min_span = iter % 4 == 3 ? 256 : 2 + g() % 24;
-    global_prefer_longer_repeat = iter % 2;
+    jump_params(g, iter);
     switch (iter % 8) {
     case 3: global_mismatch_score = -3, global_indel_score = -4; break;
     case 4: global_Ns_allowed_in_a_row = 1 + static_cast<int>(g() % 3); break;
@@ -123,16 +147,11 @@ TEST_F(SatelliteShortcutsTest, ExactSeedsJumpingAlongEarlierWalksGiveThePlainRes
     const std::string s    = random_dna(g, open ? 0 : 50 + g() % 200) +
                           diverged_array(g, unit, 4000 + g() % 5000, rate, g() % 2 == 0) +
                           random_dna(g, open ? 0 : 50 + g() % 200);
-    const Outcome slow = run(s, 1, false);
-    const Outcome fast = run(s, 1, true);
-    ASSERT_EQ(slow.records, fast.records) << "iteration " << iter;
-    ASSERT_EQ(slow.report, fast.report) << "iteration " << iter;
-    compared += static_cast<std::size_t>(std::count(slow.records.begin(), slow.records.end(), '\n'));
+    compare_plain(s, 1, iter, compared);
+    if (HasFatalFailure())
+      return;
   }
-  WalkJumps::stride   = 32;
-  WalkJumps::min_span = 256;
-  EXPECT_GT(compared, 100u);
-  EXPECT_GT(WalkJumps::jumps_taken - jumps_before, 1000u);
+  end_jumps(compared, jumps_before);
 }
 
 // The direct search: seeds that touch the errors of a kept array are grown
@@ -147,10 +166,7 @@ TEST_F(SatelliteShortcutsTest, DirectSeedsJumpingAlongEarlierWalksGiveThePlainRe
   std::size_t         compared     = 0;
   for (int iter = 0; iter < 16; ++iter) {
     init_param();
-    CSearchController::long_alignment = iter % 4 < 2 ? 8 : 1u << 30;
-    WalkJumps::stride   = iter % 4 == 3 ? 32 : 1 + g() % 4;
-    WalkJumps::min_span = iter % 4 == 3 ? 256 : 2 + g() % 24;
-    global_prefer_longer_repeat = iter % 2;
+    jump_params(g, iter);
     switch (iter % 8) {
     case 2: global_min_unit_length = 2, global_max_unit_length = 12; break;
     case 3: global_mismatch_score = -3, global_indel_score = -4; break;
@@ -168,16 +184,11 @@ TEST_F(SatelliteShortcutsTest, DirectSeedsJumpingAlongEarlierWalksGiveThePlainRe
     const std::string s    = random_dna(g, open ? 0 : 50 + g() % 200) +
                           diverged_array(g, unit, 2500 + g() % 3000, rate, g() % 2 == 0) +
                           random_dna(g, open ? 0 : 50 + g() % 200);
-    const Outcome slow = run(s, 2, false);
-    const Outcome fast = run(s, 2, true);
-    ASSERT_EQ(slow.records, fast.records) << "iteration " << iter;
-    ASSERT_EQ(slow.report, fast.report) << "iteration " << iter;
-    compared += static_cast<std::size_t>(std::count(slow.records.begin(), slow.records.end(), '\n'));
+    compare_plain(s, 2, iter, compared);
+    if (HasFatalFailure())
+      return;
   }
-  WalkJumps::stride   = 32;
-  WalkJumps::min_span = 256;
-  EXPECT_GT(compared, 100u);
-  EXPECT_GT(WalkJumps::jumps_taken - jumps_before, 1000u);
+  end_jumps(compared, jumps_before);
 }
 
 // A kept record that dropped its events gets the very list back.
