@@ -107,12 +107,17 @@ public:
   // The passes of unit lengths k_first .. global_max_unit_length (k_first
   // >= 2) of the direct search with global_threads threads, after the pass
   // of unit length 1 if unit_length_1 is set: the seed bound is worked out
-  // for blocks of seeds ahead by all threads, and this thread goes through
+  // for blocks of `block` seeds ahead by all threads, and this thread goes through
   // the seeds in order, exactly as the one-thread passes do.
-  void threaded_passes(unsigned int k_first, bool unit_length_1, CAnchorSeq& anchors, CsatList& result);
-  // Seeds per block of the threaded passes; records shorter than two
-  // blocks are searched on one thread.
+  void threaded_passes(unsigned int k_first, bool unit_length_1, long block, CAnchorSeq& anchors, CsatList& result);
+  // Seeds per block of the threaded passes.
   static long thread_block;
+  // The block length of the threaded passes over a record of n letters,
+  // or 0 when it is searched on one thread: thread_block, or for records
+  // shorter than two of those a quarter of the record, down to a block of
+  // 4096 (or thread_block if that is less), so that the plasmids and
+  // contigs of an assembly use the threads as well.
+  static long threaded_block(unsigned long n);
   // Grows the seed s .. s + k in the record in hand (taking one from the
   // pool if there is none) and keeps it if it passes the thresholds:
   // covers it in the marks and appends it to the result.

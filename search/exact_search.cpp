@@ -304,8 +304,9 @@ void CSearchController::exact_search_2(bool grow_seeds)
         report_status(sequence_number, sequence.name.c_str(), static_cast<unsigned int>(k));
     };
     const unsigned long k_first = min_k > 2 ? min_k : 2;
-    if (global_threads > 1 && n >= 2 * static_cast<unsigned long>(thread_block)) {
-      threaded_exact_passes(seq, n, k_first, max_k, static_cast<unsigned long>(thread_block),
+    const long block = threaded_block(n);
+    if (block) {
+      threaded_exact_passes(seq, n, k_first, max_k, static_cast<unsigned long>(block),
                             static_cast<unsigned>(global_threads), unit_length_1, consider, status);
     } else {
       unit_length_1();

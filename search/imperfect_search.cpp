@@ -17,6 +17,20 @@
 
 long CSearchController::thread_block = 1L << 16;
 
+long CSearchController::threaded_block(unsigned long n)
+{
+  if (global_threads <= 1)
+    return 0;
+  const long block = thread_block;
+  const long least = block < 4096 ? block : 4096;
+  if (n >= 2 * static_cast<unsigned long>(block))
+    return block;
+  if (n < 2 * static_cast<unsigned long>(least))
+    return 0;
+  const long quarter = static_cast<long>(n / 4);
+  return quarter > least ? quarter : least;
+}
+
 void CSearchController::grow_and_keep(Csat*& in_hand, const char* s, unsigned int k, CAnchorSeq& anchors,
                                       CsatList& result)
 {
@@ -50,8 +64,9 @@ void CSearchController::complete_imperfect_search(FILE*)
   const bool unit_length_1 = k <= 1;
   if (unit_length_1)
     k = 2;
-  if (global_threads > 1 && sequence.length() >= 2 * static_cast<unsigned long>(thread_block)) {
-    threaded_passes(k, unit_length_1, anchors, result);
+  const long block = threaded_block(sequence.length());
+  if (block) {
+    threaded_passes(k, unit_length_1, block, anchors, result);
   } else {
     if (unit_length_1) {
       unit_len_1_complete_imperfect_search(anchors, result);

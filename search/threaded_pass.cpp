@@ -94,14 +94,12 @@ struct VerdictWork
 
 } // namespace
 
-void CSearchController::threaded_passes(unsigned int k_first, bool unit_length_1, CAnchorSeq& anchors,
+void CSearchController::threaded_passes(unsigned int k_first, bool unit_length_1, long block, CAnchorSeq& anchors,
                                         CsatList& result)
 {
   const char* const  b      = sequence.residues_begin();
   const unsigned int n      = sequence.length();
   const char* const  marks  = anchors.mark0;
-
-  const long        block  = thread_block;
 
   std::vector<Task> tasks;
   for (unsigned int k = k_first; k <= global_max_unit_length && k < n; ++k)
@@ -127,17 +125,23 @@ void CSearchController::threaded_passes(unsigned int k_first, bool unit_length_1
     const unsigned char* v    = blocks.get(t).data();
     if (task.lo == 0)
       status_block = -1;
+    // Nearly every verdict is a rejection: the seeds to grow are looked
+    // for among the verdicts first (both tests read nothing that the other
+    // changes), then their borders are tested on the marks.
     for (long i = task.lo; i < task.hi; ++i) {
-      if ((i >> 8) != status_block) {
-        status_block = i >> 8;
+      const void* grow = std::memchr(v + (i - task.lo), GROW, static_cast<std::size_t>(task.hi - i));
+      const long  next = grow ? task.lo + (static_cast<const unsigned char*>(grow) - v) : task.hi;
+      if ((next >> 8) != status_block) {
+        status_block = next >> 8;
         if (check_report_status())
           report_status(sequence_number, sequence.name.c_str(), task.k);
       }
+      if (!grow)
+        break;
+      i = next;
       const bool a_s  = marks[i] == 'a';
       const bool a_e1 = marks[i + L - 1] == 'a';
       if (!((a_s && (a_e1 || marks[i + L] == 'a')) || (marks[i - 1] == 'a' && a_e1)))
-        continue;
-      if (v[i - task.lo] == REJECT)
         continue;
       grow_and_keep(in_hand, b + i, task.k, anchors, result);
     }

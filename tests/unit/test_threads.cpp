@@ -156,6 +156,35 @@ TEST_F(ThreadsTest, ThreadedExactSearchGivesTheOneThreadResult)
   EXPECT_GT(compared, 300u);
 }
 
+// Records shorter than two blocks are cut into quarters (not below 4096
+// seeds) so that plasmids and contigs use the threads too; the blocks of
+// such a record are thousands of seeds long, unlike the tests above.
+TEST_F(ThreadsTest, ShortRecordsAreCutIntoQuarters)
+{
+  CSearchController::thread_block = 1L << 16;
+  global_threads                  = 1;
+  EXPECT_EQ(CSearchController::threaded_block(1000000), 0);
+  global_threads = 2;
+  EXPECT_EQ(CSearchController::threaded_block(131072), 65536);
+  EXPECT_EQ(CSearchController::threaded_block(131071), 32767);
+  EXPECT_EQ(CSearchController::threaded_block(20000), 5000);
+  EXPECT_EQ(CSearchController::threaded_block(8192), 4096);
+  EXPECT_EQ(CSearchController::threaded_block(8191), 0);
+  CSearchController::thread_block = 100;
+  EXPECT_EQ(CSearchController::threaded_block(199), 0);
+  EXPECT_EQ(CSearchController::threaded_block(200), 100);
+
+  CSearchController::thread_block = 1L << 16;
+  std::mt19937 g(4242);
+  for (int mode = 0; mode < 3; ++mode) {
+    const std::string s   = genome(g, 12000 + g() % 20000);
+    const std::string one = run(s, mode, 1);
+    EXPECT_GT(std::count(one.begin(), one.end(), '\n'), 10);
+    for (int threads : {2, 7})
+      ASSERT_EQ(one, run(s, mode, threads)) << "mode " << mode << ", " << threads << " threads";
+  }
+}
+
 // The program itself on a record of 160 kb (more than two default blocks),
 // a diverged array and a short record, in every mode: report, standard
 // error and masked copy are the same for 1, 2 and 7 threads.
