@@ -13,10 +13,7 @@
 // controller of a run from the global parameters and kept until the process
 // ends. minScores/minLengths point to the pair in force (user or internal).
 
-#include <cstddef>
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 #include "report/Csat.h"
 #include "search/CAnchorSeq.h"
@@ -57,17 +54,11 @@ public:
 
   // Exact search over all unit lengths in range; appends to exact_sats, sorted.
   // With grow_seeds (search mode 1) each repeat found is grown into an
-  // imperfect repeat and kept, in imperfect_sats, only if it then passes
-  // the user's thresholds; the seeds are never all held at once (with
-  // several threads they are grown in batches of up to 16384).
+  // imperfect repeat at once and kept, in imperfect_sats, only if it then
+  // passes the user's thresholds; the seeds are never all held at once.
   void exact_search_2(bool grow_seeds = false);
   // Grows one seed of search mode 1; whether it passes the user's thresholds.
   bool grow_exact_seed(Csat& sat);
-  // Grows the seeds sats[0 .. count) on global_threads threads, kept[i]
-  // set to what grow_exact_seed gives for sats[i]; helpers: the other
-  // threads' controllers over this record, made as they are needed.
-  void grow_exact_seeds(Csat* const* sats, std::size_t count, unsigned char* kept,
-                        std::vector<std::unique_ptr<CSearchController>>& helpers);
 
   // A kept record's events, once the search has used them: sorted, or
   // dropped when there are many (the report grows them again with

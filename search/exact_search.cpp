@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
-#include <memory>
 #include <vector>
 
 #include "config/fatal-error.h"
@@ -214,39 +213,13 @@ void CSearchController::exact_search_2(bool grow_seeds)
     const char* seed_end;
   };
   std::vector<Grown> grown;
-  // With several threads the seeds are grown in batches (threaded_growth.cpp):
-  // found ones wait in `waiting` until the batch is full or the search ends.
-  const std::size_t   GROWTH_BATCH = 16384;
-  const bool          batches = grow_seeds && global_threads > 1;
-  std::vector<Grown>  waiting;
-  std::vector<Csat*>  batch_sats;
-  std::vector<unsigned char> batch_kept;
-  std::vector<std::unique_ptr<CSearchController>> growers;
-  auto grow_waiting = [&] {
-    batch_sats.clear();
-    for (const Grown& gr : waiting)
-      batch_sats.push_back(gr.sat);
-    batch_kept.assign(waiting.size(), 0);
-    grow_exact_seeds(batch_sats.data(), batch_sats.size(), batch_kept.data(), growers);
-    for (std::size_t i = 0; i < waiting.size(); ++i) {
-      if (batch_kept[i])
-        grown.push_back(waiting[i]);
-      else
-        sat_alloc.give_back(waiting[i].sat);
-    }
-    waiting.clear();
-  };
   auto found = [&](Csat* sat) {
     if (!grow_seeds) {
       exact_sats.list.push_back(sat);
       return;
     }
     const Grown gr{sat, sat->start, sat->end};
-    if (batches) {
-      waiting.push_back(gr);
-      if (waiting.size() == GROWTH_BATCH)
-        grow_waiting();
-    } else if (grow_exact_seed(*sat))
+    if (grow_exact_seed(*sat))
       grown.push_back(gr);
     else
       sat_alloc.give_back(sat);
@@ -347,8 +320,6 @@ void CSearchController::exact_search_2(bool grow_seeds)
     exact_sats.sort();
     return;
   }
-  if (!waiting.empty())
-    grow_waiting();
   // The order of growing all seeds sorted by their spans and then sorting
   // the kept ones by theirs, both sorts stable: by grown span, then by the
   // seed's span, then in the order found.
