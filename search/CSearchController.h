@@ -107,8 +107,8 @@ public:
   // The passes of unit lengths k_first .. global_max_unit_length (k_first
   // >= 2) of the direct search with global_threads threads, after the pass
   // of unit length 1 if unit_length_1 is set: the seed bound is worked out
-  // for blocks of `block` seeds ahead by all threads, and this thread goes through
-  // the seeds in order, exactly as the one-thread passes do.
+  // for blocks of `block` seeds ahead by all threads, and this thread goes
+  // through the seeds in order, exactly as the one-thread passes do.
   void threaded_passes(unsigned int k_first, bool unit_length_1, long block, CAnchorSeq& anchors, CsatList& result);
   // Seeds per block of the threaded passes.
   static long thread_block;
