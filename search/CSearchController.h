@@ -18,6 +18,7 @@
 #include "report/Csat.h"
 #include "search/CAnchorSeq.h"
 #include "search/decision_memo.h"
+#include "search/regime_choices.h"
 #include "search/walk_jumps.h"
 #include "sequence/CSequence_Mol.h"
 
@@ -31,8 +32,10 @@ public:
 
   // Choices of the extension remembered at decision points, and jumps
   // along earlier walks (search shortcuts).
-  DecisionMemo decision_memo;
-  WalkJumps    walk_jumps;
+  DecisionMemo  decision_memo;
+  WalkJumps     walk_jumps;
+  // Choices for whole blocks of a long walk (a search shortcut).
+  RegimeChoices regime_choices;
 
   static int* minScores_user;
   static int* minLengths_user;

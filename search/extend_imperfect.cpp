@@ -15,6 +15,7 @@
 
 #include "config/global-types-and-parameters.h"
 #include "search/leap_dominance.h"
+#include "search/unit_stretch.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ struct LeapContext
   int                k;
   const char*        limit;  // seq_end forward, the first residue backward
   const AlignParams* p;
+  const UnitPattern* pat;    // the perfect stretches
   // For the remembered decisions (TRACK below): how far from the decision
   // point the look-ahead's stretches went in the sequence (the farthest
   // stop, forward the highest position, backward the lowest). Unused by the
@@ -136,10 +138,10 @@ struct LeapContexts
 {
   LeapContext plain;
   LeapContext full;
-  LeapContexts(const char* ub, const char* ue, int k, const char* limit, const AlignParams* p, const char** farthest,
-               LeapDominance* dom)
-    : plain{ub, ue, k, limit, p, farthest, nullptr, &plain, 0},
-      full{ub, ue, k, limit, p, farthest, dom, &plain, 0}
+  LeapContexts(const char* ub, const char* ue, int k, const char* limit, const AlignParams* p,
+               const UnitPattern* pat, const char** farthest, LeapDominance* dom)
+    : plain{ub, ue, k, limit, p, pat, farthest, nullptr, &plain, 0},
+      full{ub, ue, k, limit, p, pat, farthest, dom, &plain, 0}
   {
     // The threshold is the constant -k - P wherever dom is set.
     const long long cmax = p->mismatch < p->indel ? -p->mismatch : -p->indel;
@@ -212,17 +214,11 @@ inline __attribute__((always_inline)) int leap_forward_node(const char* pos, con
                                                             int best, const LeapContext& c)
 {
   const char* const ub = c.ub;
-  const char* const ue = c.ue;
   const char* const seq_end = c.limit;
   const AlignParams& p = *c.p;
   // Maximal perfect stretch.
   for (;;) {
-    while (pos != seq_end && *pos == *up) {
-      ++s;
-      ++pos;
-      if (++up == ue)
-        up = ub;
-    }
+    s += static_cast<int>(c.pat->forward(pos, up, seq_end));
     note_stop<TRACK, +1>(c, pos);
     if (pos == seq_end)
       return s;
@@ -286,15 +282,10 @@ inline __attribute__((always_inline)) int leap_backward_node(const char* pos, co
                                                              int best, const LeapContext& c)
 {
   const char* const ub = c.ub;
-  const char* const ue = c.ue;
   const char* const first = c.limit;
   const AlignParams& p = *c.p;
   for (;;) {
-    while (pos != first && pos[-1] == *up) {
-      ++s;
-      --pos;
-      up = unit_prev(up, ub, ue);
-    }
+    s += static_cast<int>(c.pat->backward(pos, up, first));
     note_stop<TRACK, -1>(c, pos);
     if (pos == first)
       return s;
@@ -523,12 +514,15 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
   const char*       ub = sat.unit_begin;
   const char*       ue = sat.unit_end;
   const int         k  = static_cast<int>(ue - ub);
-  const LeapContexts contexts(ub, ue, k, seq_end, &p, nullptr, leap_dominance(k, sequence.length()));
+  const UnitPattern  pat(ub, static_cast<unsigned>(k));
+  const LeapContexts contexts(ub, ue, k, seq_end, &p, &pat, nullptr, leap_dominance(k, sequence.length()));
   const LeapContext& ctx = contexts.full;
   decision_memo.begin_walk(ub, static_cast<unsigned int>(k), sat.recursion_depth,
                            seq_end == sequence.residues_end());
   walk_jumps.begin_walk(0, ub, static_cast<unsigned int>(k), decision_memo);
   const bool jumps = walk_jumps.on();
+  regime_choices.begin_walk(decision_memo.walk_on() && k <= DecisionMemo::TRACKED_FROM, 0, ub,
+                            static_cast<unsigned>(k), seq_end, p.mismatch, p.indel, p.depth_limit, p.accept_Ns);
 
   BestState best(jumps ? &walk_jumps : nullptr);
   best.save(sat);
@@ -541,12 +535,7 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
     int         score = sat.score;
     bool        stop  = false;  // sequence end or an N run too long
     for (;;) {
-      while (e != seq_end && *e == *up) {
-        ++score;
-        ++e;
-        if (++up == ue)
-          up = ub;
-      }
+      score += static_cast<int>(pat.forward(e, up, seq_end));
       if (e == seq_end) {
         stop = true;
         break;
@@ -603,12 +592,14 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
       const unsigned char d = static_cast<unsigned char>(sat.recursion_depth + 1);
       if (memo && k > DecisionMemo::TRACKED_FROM) {
         const char*       farthest = e;
-        const LeapContexts tracking(ub, ue, k, seq_end, &p, &farthest, ctx.dom);
+        const LeapContexts tracking(ub, ue, k, seq_end, &p, &pat, &farthest, ctx.dom);
         const LeapContext& tracked = tracking.full;
         choice = choose_forward<true>(e, up, sm, si, L, d, static_cast<int>(b), tracked);
         decision_memo.store(0, e, up, choice, static_cast<unsigned long>(farthest - e) + p.depth_limit + 1);
       } else if (memo) {
-        choice = choose_forward<false>(e, up, sm, si, L, d, static_cast<int>(b), ctx);
+        choice = static_cast<Choice>(regime_choices.find(e, up));
+        if (choice == NONE)
+          choice = choose_forward<false>(e, up, sm, si, L, d, static_cast<int>(b), ctx);
         decision_memo.store(0, e, up, choice, static_cast<unsigned long>(k));
       } else {
         choice = choose_forward<false>(e, up, sm, si, L, d, static_cast<int>(b), ctx);
@@ -652,12 +643,15 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
   const char*       ue    = sat.unit_end;
   const int         k     = static_cast<int>(ue - ub);
   const char*       first = seq_before + 1;
-  const LeapContexts contexts(ub, ue, k, first, &p, nullptr, leap_dominance(k, sequence.length()));
+  const UnitPattern  pat(ub, static_cast<unsigned>(k));
+  const LeapContexts contexts(ub, ue, k, first, &p, &pat, nullptr, leap_dominance(k, sequence.length()));
   const LeapContext& ctx = contexts.full;
   decision_memo.begin_walk(ub, static_cast<unsigned int>(k), sat.recursion_depth,
                            first == sequence.residues_begin());
   walk_jumps.begin_walk(1, ub, static_cast<unsigned int>(k), decision_memo);
   const bool jumps = walk_jumps.on();
+  regime_choices.begin_walk(decision_memo.walk_on() && k <= DecisionMemo::TRACKED_FROM, 1, ub,
+                            static_cast<unsigned>(k), first, p.mismatch, p.indel, p.depth_limit, p.accept_Ns);
 
   BestState best(jumps ? &walk_jumps : nullptr);
   best.save(sat);
@@ -669,11 +663,7 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
     int         score = sat.score;
     bool        stop  = false;
     for (;;) {
-      while (s != first && s[-1] == *up) {
-        ++score;
-        --s;
-        up = unit_prev(up, ub, ue);
-      }
+      score += static_cast<int>(pat.backward(s, up, first));
       if (s == first) {
         stop = true;
         break;
@@ -729,12 +719,14 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
       const unsigned char d = static_cast<unsigned char>(sat.recursion_depth + 1);
       if (memo && k > DecisionMemo::TRACKED_FROM) {
         const char*       farthest = s;
-        const LeapContexts tracking(ub, ue, k, first, &p, &farthest, ctx.dom);
+        const LeapContexts tracking(ub, ue, k, first, &p, &pat, &farthest, ctx.dom);
         const LeapContext& tracked = tracking.full;
         choice = choose_backward<true>(s, up, sm, si, L, d, static_cast<int>(b), tracked);
         decision_memo.store(1, s, up, choice, static_cast<unsigned long>(s - farthest) + p.depth_limit + 1);
       } else if (memo) {
-        choice = choose_backward<false>(s, up, sm, si, L, d, static_cast<int>(b), ctx);
+        choice = static_cast<Choice>(regime_choices.find(s, up));
+        if (choice == NONE)
+          choice = choose_backward<false>(s, up, sm, si, L, d, static_cast<int>(b), ctx);
         decision_memo.store(1, s, up, choice, static_cast<unsigned long>(k));
       } else {
         choice = choose_backward<false>(s, up, sm, si, L, d, static_cast<int>(b), ctx);
@@ -777,7 +769,8 @@ int CSearchController::extend_imperfect_forward_leap_ahead(const char* pos, cons
                                                            const char* seq_end, int best)
 {
   const AlignParams p = current_params();
-  const LeapContexts contexts(unit_begin, unit_end, unit_length, seq_end, &p, nullptr, nullptr);
+  const UnitPattern  pat(unit_begin, static_cast<unsigned>(unit_length));
+  const LeapContexts contexts(unit_begin, unit_end, unit_length, seq_end, &p, &pat, nullptr, nullptr);
   const LeapContext& ctx = contexts.plain;
   return leap_forward_node<false>(pos, unit_pos, score, depth, best, ctx);
 }
@@ -788,7 +781,8 @@ int CSearchController::extend_imperfect_backward_leap_ahead(const char* pos, con
                                                             const char* seq_before, int best)
 {
   const AlignParams p = current_params();
-  const LeapContexts contexts(unit_begin, unit_end, unit_length, seq_before + 1, &p, nullptr, nullptr);
+  const UnitPattern  pat(unit_begin, static_cast<unsigned>(unit_length));
+  const LeapContexts contexts(unit_begin, unit_end, unit_length, seq_before + 1, &p, &pat, nullptr, nullptr);
   const LeapContext& ctx = contexts.plain;
   return leap_backward_node<false>(pos, unit_pos, score, depth, best, ctx);
 }
