@@ -1,8 +1,10 @@
 // Writes the training input of the profile-guided build to standard output:
 // two FASTA records of pseudo-random sequence (about 55 % GC) with tandem
 // repeats of unit lengths 1 to 12 planted in it, perfect and with
-// mismatches, insertions and deletions, and a few short N runs. The same
-// bytes every time: the generator is a fixed linear congruential one.
+// mismatches, insertions and deletions, and a few short N runs; and a
+// record of diverged satellite arrays, where the imperfect searches spend
+// their time in long walks. The same bytes every time: the generator is a
+// fixed linear congruential one.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -64,11 +66,46 @@ void record(const char* name, std::size_t length)
     std::printf("%.*s\n", static_cast<int>(s.size() - i < 80 ? s.size() - i : 80), s.data() + i);
 }
 
+// Copies of unit until length letters, each letter mutated at rate_in_1000
+// (substitutions, and one in ten an insertion or a deletion).
+std::string array(const std::string& unit, std::size_t length, unsigned rate_in_1000)
+{
+  std::string s;
+  while (s.size() < length)
+    for (char ch : unit) {
+      const unsigned x = next(1000);
+      if (x >= rate_in_1000)
+        s += ch;
+      else if (x * 10 < rate_in_1000 * 8)
+        s += "ACGT"[next(4)];
+      else if (x * 10 < rate_in_1000 * 9)
+        s.append(1, ch).append(1, "ACGT"[next(4)]);
+    }
+  return s;
+}
+
+void satellites(const char* name)
+{
+  std::string s;
+  for (int i = 0; i < 2000; ++i)
+    s += base();
+  s += array("AATGG", 20000, 50);
+  for (int i = 0; i < 2000; ++i)
+    s += base();
+  s += array("CATTCCATTG", 10000, 30);
+  for (int i = 0; i < 2000; ++i)
+    s += base();
+  std::printf(">%s\n", name);
+  for (std::size_t i = 0; i < s.size(); i += 80)
+    std::printf("%.*s\n", static_cast<int>(s.size() - i < 80 ? s.size() - i : 80), s.data() + i);
+}
+
 } // namespace
 
 int main()
 {
   record("training_1", 240000);
   record("training_2", 60000);
+  satellites("training_3");
   return 0;
 }
