@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-unsigned long RegimeChoices::patience     = 64;
+unsigned long RegimeChoices::patience     = 16;
 unsigned long RegimeChoices::blocks_built = 0;
 
 namespace {

@@ -68,7 +68,7 @@ public:
   // and how far it reads beyond them.
   static const long FIRST_SPAN = 256;
   static const long SPAN       = 2048;
-  static const long MARGIN     = 384;
+  static const long MARGIN     = 256;
   // Look-aheads in the regime a walk takes before it is given blocks.
   static unsigned long patience;
 
