@@ -18,6 +18,7 @@
 #include "report/Csat.h"
 #include "search/CAnchorSeq.h"
 #include "search/decision_memo.h"
+#include "search/kept_twins.h"
 #include "search/regime_choices.h"
 #include "search/walk_jumps.h"
 #include "sequence/CSequence_Mol.h"
@@ -34,8 +35,10 @@ public:
   // along earlier walks (search shortcuts).
   DecisionMemo  decision_memo;
   WalkJumps     walk_jumps;
-  // Choices for whole blocks of a long walk (a search shortcut).
+  // Choices for whole blocks of a long walk, and kept records that are
+  // twins of earlier ones (search shortcuts).
   RegimeChoices regime_choices;
+  KeptTwins     kept_twins;
 
   static int* minScores_user;
   static int* minLengths_user;

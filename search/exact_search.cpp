@@ -219,10 +219,24 @@ void CSearchController::exact_search_2(bool grow_seeds)
       return;
     }
     const Grown gr{sat, sat->start, sat->end};
-    if (grow_exact_seed(*sat))
-      grown.push_back(gr);
-    else
+    if (!grow_exact_seed(*sat)) {
       sat_alloc.give_back(sat);
+      return;
+    }
+    // Of twins (kept_twins.h) the first in the order below stays.
+    const long twin = kept_twins.on() ? kept_twins.find_or_note(*sat, static_cast<long>(grown.size())) : -1;
+    if (twin < 0) {
+      grown.push_back(gr);
+      return;
+    }
+    ++KeptTwins::left_out;
+    Grown& first = grown[static_cast<std::size_t>(twin)];
+    if (std::tie(gr.seed_start, gr.seed_end) < std::tie(first.seed_start, first.seed_end)) {
+      sat_alloc.give_back(first.sat);
+      first = gr;
+    } else {
+      sat_alloc.give_back(sat);
+    }
   };
 
   CoverageMask        mask_buffer(n);

@@ -38,6 +38,7 @@ void CSearchController::search_exact_and_extend_to_imperfect_repeats()
   std::fflush(stderr);
   decision_memo.begin_record(sequence.residues_begin(), sequence.length());
   walk_jumps.begin_record(sequence.residues_begin(), sequence.length());
+  kept_twins.begin_record(sequence.residues_begin(), search_shortcuts);
 
   // Each seed is grown as soon as the exact search finds it, so only the
   // seeds that are kept take memory.

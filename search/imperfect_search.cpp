@@ -48,6 +48,10 @@ void CSearchController::grow_and_keep(Csat*& in_hand, const char* s, unsigned in
   if (!passes_thresholds(sat, k))
     return;
   cover_and_settle(sat, anchors);
+  if (kept_twins.on() && kept_twins.find_or_note(sat, 0) >= 0) {
+    ++KeptTwins::left_out;
+    return;  // its marks are set; the record stays in hand for the next seed
+  }
   result.push_back(in_hand);
   in_hand = nullptr;
 }
@@ -58,6 +62,7 @@ void CSearchController::complete_imperfect_search(FILE*)
   CsatList&  result = imperfect_sats.list;
   decision_memo.begin_record(sequence.residues_begin(), sequence.length());
   walk_jumps.begin_record(sequence.residues_begin(), sequence.length());
+  kept_twins.begin_record(sequence.residues_begin(), search_shortcuts);
 
   unsigned int k = global_min_unit_length;
   // A minimum unit length of 0 would give empty seeds; it is searched from 1.
@@ -131,8 +136,12 @@ void CSearchController::unit_len_1_complete_imperfect_search(CAnchorSeq& anchors
       if (passes_thresholds(sat, 1)) {
         anchors.cover(sat);
         settle_kept(sat);
-        result.push_back(in_hand);
-        in_hand = nullptr;
+        if (kept_twins.on() && kept_twins.find_or_note(sat, 0) >= 0) {
+          ++KeptTwins::left_out;
+        } else {
+          result.push_back(in_hand);
+          in_hand = nullptr;
+        }
       }
     }
 

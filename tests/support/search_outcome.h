@@ -7,8 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <tuple>
 
+#include "config/global-types-and-parameters.h"
 #include "report/Csat.h"
 #include "search/CSearchController.h"
 #include "sequence/CSequence_Mol.h"
@@ -28,11 +31,16 @@ inline std::string report_text(CSearchController& ctl, CsatContainer& sats)
 }
 
 // Every field of every record as the search left it, then its events
-// (dropped ones grown back).
+// (dropped ones grown back). Where the filter of mostly hidden repeats runs,
+// a record with the start, end, score and unit length of one before it (a
+// twin, which the searches with their shortcuts do not keep) is left out.
 inline std::string records_text(CSearchController& ctl, const CsatList& list, const char* b)
 {
   std::string out;
+  std::set<std::tuple<const char*, const char*, int, unsigned>> kinds;
   for (Csat* r : list) {
+    if (global_remove_mostly_hidden && !kinds.insert(std::make_tuple(r->start, r->end, r->score, r->unit_length())).second)
+      continue;
     out += std::to_string(r->start - b) + " " + std::to_string(r->end - b) + " u" +
            std::to_string(r->unit_begin - b) + "+" + std::to_string(r->unit_length()) + " f" +
            std::to_string(r->forward_unit_pos - b) + " b" + std::to_string(r->backward_unit_pos - b) + " s" +

@@ -1,7 +1,10 @@
 // Removal of mostly hidden repeats and of repeats outside the perfection range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
+#include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,7 @@ class Filters : public ::testing::Test
 {
 protected:
   CSequence_Mol seq;
-  std::string   dummy = std::string(200, 'A');
+  std::string   dummy = std::string(2000, 'A');
 
   void SetUp() override
   {
@@ -208,6 +211,64 @@ TEST_F(Filters, PerfectionInExtendedPrecision)
   global_max_perfection = 100.0f / 3.0f;
   c.filter_perfection(c.imperfect_sats);
   EXPECT_TRUE(c.imperfect_sats.empty());
+}
+
+// A later record with the same start, end, score and unit length as an
+// earlier one (a twin, which the imperfect searches do not keep) changes
+// nothing: random sorted lists, crowded with equal spans, near-equal scores
+// and overlaps, filtered with and without their twins, keep the same
+// records in the same order.
+TEST_F(Filters, TwinsLeaveTheResultUnchanged)
+{
+  std::mt19937 g(3606);
+  long         twins = 0;
+  for (int iter = 0; iter < 3000; ++iter) {
+    struct R
+    {
+      long start, end, k;
+      int  score;
+    };
+    std::vector<R> rs;
+    const int      n = 2 + static_cast<int>(g() % 30);
+    for (int i = 0; i < n; ++i) {
+      if (!rs.empty() && g() % 3 == 0) {
+        rs.push_back(rs[g() % rs.size()]);  // a twin
+        continue;
+      }
+      const long start = static_cast<long>(g() % 60), len = 1 + static_cast<long>(g() % 30);
+      rs.push_back(R{start, start + len, 1 + static_cast<long>(g() % 12), static_cast<int>(g() % 8)});
+    }
+    // The list order of the filter: by start and end, stably.
+    std::stable_sort(rs.begin(), rs.end(), [](const R& a, const R& b) {
+      return std::tie(a.start, a.end) < std::tie(b.start, b.end);
+    });
+    // Each record's unit starts at its own place, which tells them apart.
+    auto survivors = [&](bool with_twins) {
+      CSearchController c(1, seq);
+      CsatContainer&    s = c.exact_sats;
+      for (std::size_t i = 0; i < rs.size(); ++i) {
+        bool twin = false;
+        for (std::size_t j = 0; j < i && !twin; ++j)
+          twin = rs[j].start == rs[i].start && rs[j].end == rs[i].end && rs[j].score == rs[i].score &&
+                 rs[j].k == rs[i].k;
+        if (twin && !with_twins)
+          continue;
+        Csat* p = sat_alloc.get_new(at(100 + 20 * static_cast<long>(i)), at(100 + 20 * static_cast<long>(i) + rs[i].k));
+        p->start = at(rs[i].start);
+        p->end   = at(rs[i].end);
+        p->score = rs[i].score;
+        s.list.push_back(p);
+        twins += twin && with_twins;
+      }
+      c.remove_hidden(s);
+      std::vector<long> kept;
+      for (const Csat* p : s.list)
+        kept.push_back(p->unit_begin - at(0));
+      return kept;
+    };
+    ASSERT_EQ(survivors(true), survivors(false)) << "iteration " << iter;
+  }
+  EXPECT_GT(twins, 5000);
 }
 
 }  // namespace

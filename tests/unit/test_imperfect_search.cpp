@@ -9,7 +9,9 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "config/global-types-and-parameters.h"
@@ -345,15 +347,23 @@ TEST_F(SearchTest, ExtendExactGrowsSeedsIntoImperfectRepeats)
   global_min_unit_length = 2;
   global_max_unit_length = 2;
   std::string s = "TTGACACACACACGCACACACACTTTT";
+  // The seeds on both sides of the mismatch grow into the same repeat; the
+  // plain search keeps both, the shortcuts only the first (the filter of
+  // mostly hidden repeats would remove the second).
+  CSearchController::search_shortcuts = false;
   CsatList& l = run_extend_exact(s);
   check_all(l, s);
-  // The seeds on both sides of the mismatch grow into the same repeat.
   ASSERT_EQ(l.size(), 2u);
   for (const Rep& r : reps(l)) {
     EXPECT_EQ(r.start, 3);
     EXPECT_EQ(r.end, 23);
     EXPECT_EQ(r.mm, 1u);
   }
+  CSearchController::search_shortcuts = true;
+  const std::vector<Rep> first = reps(l);
+  const std::vector<Rep> kept  = reps(run_extend_exact(s));
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].unit, first[0].unit);
   // Trimmed at accepted Ns.
   std::vector<Rep> v = reps(run_extend_exact("GTNNACACACACACNNGT"));
   ASSERT_EQ(v.size(), 1u);
@@ -465,9 +475,27 @@ TEST_F(SearchTest, EveryReportedAlignmentIsConsistent)
   EXPECT_GT(total, 600u);
 }
 
-// Both lists hold the same repeats, field by field, in the same order.
-testing::AssertionResult same_repeats(const std::vector<Rep>& slow, const std::vector<Rep>& fast)
+// The repeats of a list but those with the start, end, score and unit
+// length of one before them (twins, which the searches with their shortcuts
+// do not keep where the filter of mostly hidden repeats runs).
+std::vector<Rep> without_twins(const std::vector<Rep>& v)
 {
+  if (!global_remove_mostly_hidden)
+    return v;
+  std::vector<Rep>                                  out;
+  std::set<std::tuple<long, long, int, unsigned>> kinds;
+  for (const Rep& r : v)
+    if (kinds.insert(std::make_tuple(r.start, r.end, r.score, r.k)).second)
+      out.push_back(r);
+  return out;
+}
+
+// Both lists hold the same repeats, field by field, in the same order
+// (twins left out).
+testing::AssertionResult same_repeats(const std::vector<Rep>& slow_all, const std::vector<Rep>& fast_all)
+{
+  const std::vector<Rep> slow = without_twins(slow_all);
+  const std::vector<Rep> fast = without_twins(fast_all);
   if (slow.size() != fast.size())
     return testing::AssertionFailure() << slow.size() << " repeats without shortcuts, " << fast.size() << " with";
   for (std::size_t i = 0; i < slow.size(); ++i) {
