@@ -31,7 +31,8 @@
 // left out when the filter is switched off.
 
 #include <cstdint>
-#include <unordered_map>
+#include <cstddef>
+#include <vector>
 
 #include "report/Csat.h"
 
@@ -50,22 +51,21 @@ public:
   static unsigned long left_out;
 
 private:
-  struct Key
+  struct Slot
   {
-    std::uint32_t start, end;
+    std::uint32_t start, end;  // offsets + 1; start 0: empty
     std::int32_t  score;
     std::uint32_t k;
-    bool operator==(const Key& o) const { return start == o.start && end == o.end && score == o.score && k == o.k; }
+    long          index;
   };
-  struct Hash
-  {
-    std::size_t operator()(const Key& x) const;
-  };
-  Key key(const Csat& sat) const;
+  void grow();
+  static std::size_t hash(std::uint32_t start, std::uint32_t end, std::int32_t score, std::uint32_t k);
 
-  const char*                            begin_ = nullptr;
-  bool                                   on_    = false;
-  std::unordered_map<Key, long, Hash>    seen_;
+  const char*       begin_ = nullptr;
+  bool              on_    = false;
+  // Open addressing, linear probes, at most half full.
+  std::vector<Slot> slots_;
+  std::size_t       used_ = 0;
 };
 
 #endif

@@ -82,7 +82,25 @@ public:
   // remembered choices serves the walk (its regime is what makes a block
   // exact).
   void begin_walk(bool on, int dir, const char* ub, unsigned k, const char* limit, long long mismatch,
-                  long long indel, int depth_limit, bool accept_Ns);
+                  long long indel, int depth_limit, bool accept_Ns)
+  {
+    on_ = on && k >= 1 && k <= MAX_UNIT && depth_limit >= 1 && depth_limit <= static_cast<int>(MAX_DEPTH) &&
+          mismatch < 0 && -mismatch <= MAX_COST && indel < 0 && -indel <= MAX_COST;
+    span_      = 0;
+    start_     = nullptr;
+    needed_    = 0;
+    next_span_ = FIRST_SPAN;
+    if (!on_)
+      return;
+    dir_       = dir;
+    ub_        = ub;
+    k_         = k;
+    limit_     = limit;
+    m_         = mismatch;
+    g_         = indel;
+    depth_     = depth_limit;
+    accept_Ns_ = accept_Ns;
+  }
 
   // The choice at a decision point in the regime, where the walk examines
   // the letter at pos (forward) or before pos (backward) with the unit

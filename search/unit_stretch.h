@@ -9,11 +9,12 @@
 // disagrees. Inside a satellite array the stretches between alignment
 // errors are tens of letters long. UnitPattern holds the unit repeated, so
 // that the eight unit letters from any unit position (forward) or up to any
-// unit position (backward) lie next to each other; a stretch then compares
-// eight sequence letters with eight unit letters in one 64-bit XOR, and the
-// first letter that disagrees is the lowest (forward) or highest (backward)
-// nonzero byte of it. Where fewer than eight letters are left before the
-// limit, or the unit is too long for the pattern, the letters are compared
+// unit position (backward) lie next to each other; a stretch that has run
+// eight letters then compares eight sequence letters with eight unit
+// letters in one 64-bit XOR, and the first letter that disagrees is the
+// lowest (forward) or highest (backward) nonzero byte of it. The first
+// eight letters, the last ones where fewer than eight are left before the
+// limit, and every letter of a unit too long for the pattern are compared
 // one at a time. Either way the stretch ends at the same letter as the
 // plain loop: the first one that differs from its unit letter, or the limit.
 
@@ -27,22 +28,15 @@ public:
   // letter at a time.
   static const unsigned MAX_UNIT = 240;
 
-  UnitPattern(const char* ub, unsigned k) : ub_(ub), k_(k), step_(k ? 8 % k : 0)
+  // Nothing is built yet: most stretches outside repeats end within a few
+  // letters, and an extension that never runs past eight never needs it.
+  UnitPattern(const char* ub, unsigned k) : ub_(ub), k_(k)
   {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    wide_ = k >= 1 && k <= MAX_UNIT;
+    state_ = k >= 1 && k <= MAX_UNIT ? UNBUILT : NEVER;
 #else
-    wide_ = false;
+    state_ = NEVER;
 #endif
-    if (!wide_)
-      return;
-    // q_[8 + i] = unit[i mod k] for -8 <= i < k + 8.
-    unsigned r = (k - 8 % k) % k;  // (-8) mod k
-    for (unsigned y = 0; y < k + 16; ++y) {
-      q_[y] = ub[r];
-      if (++r == k)
-        r = 0;
-    }
   }
   UnitPattern(const UnitPattern&)            = delete;
   UnitPattern& operator=(const UnitPattern&) = delete;
@@ -53,10 +47,20 @@ public:
   // length.
   unsigned long forward(const char*& pos, const char*& up, const char* end) const
   {
-    const char*   p  = pos;
-    const char*   u  = up;
-    const char*   ue = ub_ + k_;
-    if (wide_) {
+    const char* p  = pos;
+    const char* u  = up;
+    const char* ue = ub_ + k_;
+    // The first eight letters one at a time.
+    for (int i = 0; i < 8; ++i) {
+      if (p == end || *p != *u)
+        return done(pos, up, p, u, p - pos);
+      ++p;
+      if (++u == ue)
+        u = ub_;
+    }
+    if (state_ != NEVER) {
+      if (state_ == UNBUILT)
+        build();
       unsigned phase = static_cast<unsigned>(u - ub_);
       while (end - p >= 8) {
         const std::uint64_t x = load(p) ^ load(q_ + 8 + phase);
@@ -66,10 +70,7 @@ public:
           phase += n;
           while (phase >= k_)
             phase -= k_;
-          const unsigned long len = static_cast<unsigned long>(p - pos);
-          pos = p;
-          up  = ub_ + phase;
-          return len;
+          return done(pos, up, p, ub_ + phase, p - pos);
         }
         p += 8;
         phase += step_;
@@ -83,10 +84,7 @@ public:
       if (++u == ue)
         u = ub_;
     }
-    const unsigned long len = static_cast<unsigned long>(p - pos);
-    pos = p;
-    up  = u;
-    return len;
+    return done(pos, up, p, u, p - pos);
   }
 
   // Mirror image: compares pos[-1] with the unit letter at up, pos[-2] with
@@ -95,7 +93,16 @@ public:
   {
     const char* p  = pos;
     const char* u  = up;
-    if (wide_) {
+    const char* ue = ub_ + k_;
+    for (int i = 0; i < 8; ++i) {
+      if (p == first || p[-1] != *u)
+        return done(pos, up, p, u, pos - p);
+      --p;
+      u = u == ub_ ? ue - 1 : u - 1;
+    }
+    if (state_ != NEVER) {
+      if (state_ == UNBUILT)
+        build();
       unsigned phase = static_cast<unsigned>(u - ub_);
       while (p - first >= 8) {
         // Unit letters phase - 7 .. phase in memory order, against p[-8 .. -1].
@@ -103,15 +110,10 @@ public:
         if (x) {
           const unsigned n = static_cast<unsigned>(__builtin_clzll(x)) >> 3;
           p -= n;
-          unsigned back = n;
-          while (back > phase) {
+          while (n > phase)
             phase += k_;
-          }
-          phase -= back;
-          const unsigned long len = static_cast<unsigned long>(pos - p);
-          pos = p;
-          up  = ub_ + phase;
-          return len;
+          phase -= n;
+          return done(pos, up, p, ub_ + phase, pos - p);
         }
         p -= 8;
         phase += k_ - step_;
@@ -120,31 +122,47 @@ public:
       }
       u = ub_ + phase;
     }
-    const char* ue = ub_ + k_;
-    while (p != first && p[-1] == *u)
-    {
+    while (p != first && p[-1] == *u) {
       --p;
       u = u == ub_ ? ue - 1 : u - 1;
     }
-    const unsigned long len = static_cast<unsigned long>(pos - p);
-    pos = p;
-    up  = u;
-    return len;
+    return done(pos, up, p, u, pos - p);
   }
 
 private:
+  enum State : unsigned char { NEVER, UNBUILT, BUILT };
+
+  static unsigned long done(const char*& pos, const char*& up, const char* p, const char* u, long len)
+  {
+    pos = p;
+    up  = u;
+    return static_cast<unsigned long>(len);
+  }
   static std::uint64_t load(const char* p)
   {
     std::uint64_t v;
     std::memcpy(&v, p, sizeof v);
     return v;
   }
+  // q_[8 + i] = unit[i mod k] for -8 <= i < k + 8: the unit from (-8) mod
+  // k on, then whole units.
+  void build() const
+  {
+    const unsigned k    = k_;
+    const unsigned r    = (k - 8 % k) % k;
+    const unsigned size = k + 16;
+    std::memcpy(q_, ub_ + r, k - r);
+    for (unsigned y = k - r; y < size; y += k)
+      std::memcpy(q_ + y, ub_, size - y < k ? size - y : k);
+    step_  = 8 % k;
+    state_ = BUILT;
+  }
 
-  const char* ub_;
-  unsigned    k_;
-  unsigned    step_;  // 8 mod k: how far eight letters move the unit position
-  bool        wide_;
-  char        q_[MAX_UNIT + 16];
+  const char*           ub_;
+  unsigned              k_;
+  mutable unsigned      step_ = 0;  // 8 mod k: how far eight letters move the unit position
+  mutable State         state_;
+  mutable char          q_[MAX_UNIT + 16];
 };
 
 #endif
