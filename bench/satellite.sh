@@ -24,6 +24,7 @@
 #   SAT_RUNS=3               runs of a command that finishes in under 1 s
 #                            (the median is printed); longer ones run once
 #   SAT_SEED=1               seed of the generated arrays
+#   SAT_THREADS=1            katrel's --threads (the arrays are one record)
 #   SAT_ESTIMATE=1           skip sizes whose time, at the last finished
 #                            size's time per base, passes 1.5 x the limit
 #   BENCH_TIMEOUT=120        seconds one command may run
@@ -43,6 +44,7 @@ modes=${SAT_MODES:-"imperfect extendExact exact"}
 peers=${SAT_PEERS:-1}
 runs=${SAT_RUNS:-3}
 seed=${SAT_SEED:-1}
+threads=${SAT_THREADS:-1}
 estimate=${SAT_ESTIMATE:-1}
 limit=${BENCH_TIMEOUT:-120}
 mem_mb=${BENCH_MEM_MB:-8000}
@@ -202,7 +204,7 @@ for a in $arrays; do
           measure tantan tantan -f4 "-w$p" "$f" ;;
         *)
           # shellcheck disable=SC2086
-          measure katrel "$katrel" --searchMode "$m" ${a_opts[$a]} "$f" "$dir/sat_katrel.txt" ;;
+          measure katrel "$katrel" --threads "$threads" --searchMode "$m" ${a_opts[$a]} "$f" "$dir/sat_katrel.txt" ;;
       esac
       res_state[$key]=$r_state
       res_sec[$key]=$r_sec
