@@ -59,16 +59,16 @@ class RegimeChoices
 public:
   enum Choice : unsigned char { UNKNOWN = 0, MISMATCH, INSERTION, DELETION };
 
-  static const unsigned MAX_UNIT  = 32;
-  static const unsigned MAX_DEPTH = 8;
+  static constexpr unsigned MAX_UNIT  = 32;
+  static constexpr unsigned MAX_DEPTH = 8;
   // Largest event cost served (the values are 16-bit).
-  static const long long MAX_COST = 1000;
+  static constexpr long long MAX_COST = 1000;
   // Positions a block gives choices for (the first block of a walk gives
   // FIRST_SPAN, each next one twice as many as the one before, up to SPAN),
   // and how far it reads beyond them.
-  static const long FIRST_SPAN = 256;
-  static const long SPAN       = 2048;
-  static const long MARGIN     = 256;
+  static constexpr long FIRST_SPAN = 256;
+  static constexpr long SPAN       = 2048;
+  static constexpr long MARGIN     = 256;
   // Look-aheads in the regime a walk takes before it is given blocks.
   static unsigned long patience;
 

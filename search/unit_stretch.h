@@ -26,7 +26,7 @@ class UnitPattern
 public:
   // Units up to this length get the pattern; longer ones are compared one
   // letter at a time.
-  static const unsigned MAX_UNIT = 240;
+  static constexpr unsigned MAX_UNIT = 240;
 
   // Nothing is built yet: most stretches outside repeats end within a few
   // letters, and an extension that never runs past eight never needs it.
