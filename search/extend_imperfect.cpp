@@ -116,7 +116,6 @@ struct LeapContext
   int                k;
   const char*        limit;  // seq_end forward, the first residue backward
   const AlignParams* p;
-  const UnitPattern* pat;    // the perfect stretches
   // For the remembered decisions (TRACK below): how far from the decision
   // point the look-ahead's stretches went in the sequence (the farthest
   // stop, forward the highest position, backward the lowest). Unused by the
@@ -138,10 +137,10 @@ struct LeapContexts
 {
   LeapContext plain;
   LeapContext full;
-  LeapContexts(const char* ub, const char* ue, int k, const char* limit, const AlignParams* p,
-               const UnitPattern* pat, const char** farthest, LeapDominance* dom)
-    : plain{ub, ue, k, limit, p, pat, farthest, nullptr, &plain, 0},
-      full{ub, ue, k, limit, p, pat, farthest, dom, &plain, 0}
+  LeapContexts(const char* ub, const char* ue, int k, const char* limit, const AlignParams* p, const char** farthest,
+               LeapDominance* dom)
+    : plain{ub, ue, k, limit, p, farthest, nullptr, &plain, 0},
+      full{ub, ue, k, limit, p, farthest, dom, &plain, 0}
   {
     // The threshold is the constant -k - P wherever dom is set.
     const long long cmax = p->mismatch < p->indel ? -p->mismatch : -p->indel;
@@ -214,11 +213,17 @@ inline __attribute__((always_inline)) int leap_forward_node(const char* pos, con
                                                             int best, const LeapContext& c)
 {
   const char* const ub = c.ub;
+  const char* const ue = c.ue;
   const char* const seq_end = c.limit;
   const AlignParams& p = *c.p;
   // Maximal perfect stretch.
   for (;;) {
-    s += static_cast<int>(c.pat->forward(pos, up, seq_end));
+    while (pos != seq_end && *pos == *up) {
+      ++s;
+      ++pos;
+      if (++up == ue)
+        up = ub;
+    }
     note_stop<TRACK, +1>(c, pos);
     if (pos == seq_end)
       return s;
@@ -282,10 +287,15 @@ inline __attribute__((always_inline)) int leap_backward_node(const char* pos, co
                                                              int best, const LeapContext& c)
 {
   const char* const ub = c.ub;
+  const char* const ue = c.ue;
   const char* const first = c.limit;
   const AlignParams& p = *c.p;
   for (;;) {
-    s += static_cast<int>(c.pat->backward(pos, up, first));
+    while (pos != first && pos[-1] == *up) {
+      ++s;
+      --pos;
+      up = unit_prev(up, ub, ue);
+    }
     note_stop<TRACK, -1>(c, pos);
     if (pos == first)
       return s;
@@ -515,7 +525,7 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
   const char*       ue = sat.unit_end;
   const int         k  = static_cast<int>(ue - ub);
   const UnitPattern  pat(ub, static_cast<unsigned>(k));
-  const LeapContexts contexts(ub, ue, k, seq_end, &p, &pat, nullptr, leap_dominance(k, sequence.length()));
+  const LeapContexts contexts(ub, ue, k, seq_end, &p, nullptr, leap_dominance(k, sequence.length()));
   const LeapContext& ctx = contexts.full;
   decision_memo.begin_walk(ub, static_cast<unsigned int>(k), sat.recursion_depth,
                            seq_end == sequence.residues_end());
@@ -592,7 +602,7 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
       const unsigned char d = static_cast<unsigned char>(sat.recursion_depth + 1);
       if (memo && k > DecisionMemo::TRACKED_FROM) {
         const char*       farthest = e;
-        const LeapContexts tracking(ub, ue, k, seq_end, &p, &pat, &farthest, ctx.dom);
+        const LeapContexts tracking(ub, ue, k, seq_end, &p, &farthest, ctx.dom);
         const LeapContext& tracked = tracking.full;
         choice = choose_forward<true>(e, up, sm, si, L, d, static_cast<int>(b), tracked);
         decision_memo.store(0, e, up, choice, static_cast<unsigned long>(farthest - e) + p.depth_limit + 1);
@@ -644,7 +654,7 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
   const int         k     = static_cast<int>(ue - ub);
   const char*       first = seq_before + 1;
   const UnitPattern  pat(ub, static_cast<unsigned>(k));
-  const LeapContexts contexts(ub, ue, k, first, &p, &pat, nullptr, leap_dominance(k, sequence.length()));
+  const LeapContexts contexts(ub, ue, k, first, &p, nullptr, leap_dominance(k, sequence.length()));
   const LeapContext& ctx = contexts.full;
   decision_memo.begin_walk(ub, static_cast<unsigned int>(k), sat.recursion_depth,
                            first == sequence.residues_begin());
@@ -719,7 +729,7 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
       const unsigned char d = static_cast<unsigned char>(sat.recursion_depth + 1);
       if (memo && k > DecisionMemo::TRACKED_FROM) {
         const char*       farthest = s;
-        const LeapContexts tracking(ub, ue, k, first, &p, &pat, &farthest, ctx.dom);
+        const LeapContexts tracking(ub, ue, k, first, &p, &farthest, ctx.dom);
         const LeapContext& tracked = tracking.full;
         choice = choose_backward<true>(s, up, sm, si, L, d, static_cast<int>(b), tracked);
         decision_memo.store(1, s, up, choice, static_cast<unsigned long>(s - farthest) + p.depth_limit + 1);
@@ -769,8 +779,7 @@ int CSearchController::extend_imperfect_forward_leap_ahead(const char* pos, cons
                                                            const char* seq_end, int best)
 {
   const AlignParams p = current_params();
-  const UnitPattern  pat(unit_begin, static_cast<unsigned>(unit_length));
-  const LeapContexts contexts(unit_begin, unit_end, unit_length, seq_end, &p, &pat, nullptr, nullptr);
+  const LeapContexts contexts(unit_begin, unit_end, unit_length, seq_end, &p, nullptr, nullptr);
   const LeapContext& ctx = contexts.plain;
   return leap_forward_node<false>(pos, unit_pos, score, depth, best, ctx);
 }
@@ -781,8 +790,7 @@ int CSearchController::extend_imperfect_backward_leap_ahead(const char* pos, con
                                                             const char* seq_before, int best)
 {
   const AlignParams p = current_params();
-  const UnitPattern  pat(unit_begin, static_cast<unsigned>(unit_length));
-  const LeapContexts contexts(unit_begin, unit_end, unit_length, seq_before + 1, &p, &pat, nullptr, nullptr);
+  const LeapContexts contexts(unit_begin, unit_end, unit_length, seq_before + 1, &p, nullptr, nullptr);
   const LeapContext& ctx = contexts.plain;
   return leap_backward_node<false>(pos, unit_pos, score, depth, best, ctx);
 }

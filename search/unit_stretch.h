@@ -3,11 +3,12 @@
 
 // Perfect stretches of the imperfect extension, eight letters at a time.
 //
-// The extension and its look-ahead spend much of their time running along
-// a perfect stretch: the sequence compared letter by letter with the unit,
-// read cyclically from a unit position, up to the first letter that
-// disagrees. Inside a satellite array the stretches between alignment
-// errors are tens of letters long. UnitPattern holds the unit repeated, so
+// The extension runs along perfect stretches between its decision points:
+// the sequence compared letter by letter with the unit, read cyclically
+// from a unit position, up to the first letter that disagrees. Inside a
+// satellite array they are tens of letters long, along a perfect array
+// millions. (The look-ahead's stretches are mostly a letter or two; it
+// keeps the plain loop.) UnitPattern holds the unit repeated, so
 // that the eight unit letters from any unit position (forward) or up to any
 // unit position (backward) lie next to each other; a stretch that has run
 // eight letters then compares eight sequence letters with eight unit
