@@ -229,7 +229,6 @@ void CSearchController::exact_search_2(bool grow_seeds)
       grown.push_back(gr);
       return;
     }
-    ++KeptTwins::left_out;
     Grown& first = grown[static_cast<std::size_t>(twin)];
     if (std::tie(gr.seed_start, gr.seed_end) < std::tie(first.seed_start, first.seed_end)) {
       sat_alloc.give_back(first.sat);

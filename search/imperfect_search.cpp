@@ -48,10 +48,8 @@ void CSearchController::grow_and_keep(Csat*& in_hand, const char* s, unsigned in
   if (!passes_thresholds(sat, k))
     return;
   cover_and_settle(sat, anchors);
-  if (kept_twins.on() && kept_twins.find_or_note(sat, 0) >= 0) {
-    ++KeptTwins::left_out;
+  if (kept_twins.twin(sat))
     return;  // its marks are set; the record stays in hand for the next seed
-  }
   result.push_back(in_hand);
   in_hand = nullptr;
 }
@@ -136,9 +134,7 @@ void CSearchController::unit_len_1_complete_imperfect_search(CAnchorSeq& anchors
       if (passes_thresholds(sat, 1)) {
         anchors.cover(sat);
         settle_kept(sat);
-        if (kept_twins.on() && kept_twins.find_or_note(sat, 0) >= 0) {
-          ++KeptTwins::left_out;
-        } else {
+        if (!kept_twins.twin(sat)) {
           result.push_back(in_hand);
           in_hand = nullptr;
         }

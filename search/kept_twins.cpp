@@ -6,8 +6,6 @@
 #include "config/global-types-and-parameters.h"
 #include "search/decision_memo.h"
 
-unsigned long KeptTwins::left_out = 0;
-
 void KeptTwins::begin_record(const char* begin, bool on)
 {
   begin_ = begin;

@@ -44,11 +44,12 @@ public:
   bool on() const { return on_; }
 
   // The number under which a record with this span, score and unit length
-  // was noted, or -1 after noting it under `index` (the first of its kind).
+  // was noted (a twin), or -1 after noting it under
+  // `index` (the first of its kind).
   long find_or_note(const Csat& sat, long index);
-
-  // Records left out in this process (tests read it).
-  static unsigned long left_out;
+  // Whether sat is a twin of a record kept before it (noting it if not),
+  // where twins are looked for.
+  bool twin(const Csat& sat) { return on_ && find_or_note(sat, 0) >= 0; }
 
 private:
   struct Slot
