@@ -19,6 +19,7 @@
 #include "search/CAnchorSeq.h"
 #include "search/decision_memo.h"
 #include "search/kept_twins.h"
+#include "search/lazy_marks.h"
 #include "search/regime_choices.h"
 #include "search/walk_jumps.h"
 #include "sequence/CSequence_Mol.h"
@@ -39,6 +40,9 @@ public:
   // twins of earlier ones (search shortcuts).
   RegimeChoices regime_choices;
   KeptTwins     kept_twins;
+  // The anchor marks of long kept repeats, painted as the direct search
+  // reaches them (a search shortcut).
+  LazyMarks     lazy_marks;
 
   static int* minScores_user;
   static int* minLengths_user;
@@ -70,9 +74,10 @@ public:
   // dropped when there are many (the report grows them again with
   // restore_alignment, which does nothing for a record that has them).
   void settle_kept(Csat& sat);
-  // A kept record of the direct search: covers the anchor marks, then is
-  // settled (its events, jumped over or not, are those of the plain walk).
-  void cover_and_settle(Csat& sat, CAnchorSeq& anchors);
+  // A kept record of the direct search, from the seed at offset s of unit
+  // length k: covers the anchor marks, then is settled (its events, jumped
+  // over or not, are those of the plain walk).
+  void cover_and_settle(Csat& sat, long s, unsigned int k);
   void restore_alignment(Csat& sat);
   // Makes the record the exact seed of its unit copy again: the perfect
   // repeat that the exact search grew around it.
@@ -127,7 +132,7 @@ public:
   // Grows the seed s .. s + k in the record in hand (taking one from the
   // pool if there is none) and keeps it if it passes the thresholds:
   // covers it in the marks and appends it to the result.
-  void grow_and_keep(Csat*& in_hand, const char* s, unsigned int k, CAnchorSeq& anchors, CsatList& result);
+  void grow_and_keep(Csat*& in_hand, const char* s, unsigned int k, CsatList& result);
 
   // Filters.
   void remove_hidden(CsatContainer& sats);

@@ -31,9 +31,12 @@ long CSearchController::threaded_block(unsigned long n)
   return quarter > least ? quarter : least;
 }
 
-void CSearchController::grow_and_keep(Csat*& in_hand, const char* s, unsigned int k, CAnchorSeq& anchors,
-                                      CsatList& result)
+void CSearchController::grow_and_keep(Csat*& in_hand, const char* s, unsigned int k, CsatList& result)
 {
+  // The walks' arena is emptied at the start of a growth when it is full:
+  // marks that still read it are painted first.
+  if (lazy_marks.holds_runs() && walk_jumps.arena_full())
+    lazy_marks.flush();
   if (in_hand)
     in_hand->init_one_copy(s, s + k);
   else
@@ -47,7 +50,7 @@ void CSearchController::grow_and_keep(Csat*& in_hand, const char* s, unsigned in
   sat.trim_Ns();
   if (!passes_thresholds(sat, k))
     return;
-  cover_and_settle(sat, anchors);
+  cover_and_settle(sat, s - sequence.residues_begin(), k);
   if (kept_twins.twin(sat))
     return;  // its marks are set; the record stays in hand for the next seed
   result.push_back(in_hand);
@@ -174,6 +177,8 @@ void direct_pass(CSearchController& ctl, unsigned int unit_length, CAnchorSeq& a
                      static_cast<long>(n - L));
   long         status_block = -1;  // the last block of 256 seeds that asked for a status report
 
+  LazyMarks& lazy = ctl.lazy_marks;
+  lazy.begin_pass(anchors, ctl.walk_jumps, CSearchController::search_shortcuts);
   const char* const last = end - L;  // seeds start before this
   for (const char* s = b; s < last; ++s) {
     const long i = s - b;
@@ -185,6 +190,7 @@ void direct_pass(CSearchController& ctl, unsigned int unit_length, CAnchorSeq& a
     }
 
     // Border test: the seed must touch characters not inside a kept repeat.
+    lazy.reach(i + L);
     const bool a_s  = marks[i] == 'a';
     const bool a_e1 = marks[i + L - 1] == 'a';
     if (!((a_s && (a_e1 || marks[i + L] == 'a')) || (marks[i - 1] == 'a' && a_e1)))
@@ -197,8 +203,9 @@ void direct_pass(CSearchController& ctl, unsigned int unit_length, CAnchorSeq& a
       continue;
     }
 
-    ctl.grow_and_keep(in_hand, s, unit_length, anchors, result);
+    ctl.grow_and_keep(in_hand, s, unit_length, result);
   }
+  lazy.flush();
   if (in_hand)
     sat_alloc.give_back(in_hand);
 }

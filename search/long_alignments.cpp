@@ -47,20 +47,21 @@ void CSearchController::restore_alignment(Csat& sat)
   sat.alignment_dropped = false;
 }
 
-// A kept record of the direct search covers the anchor marks with its span
-// and events, then is settled. A record whose walks jumped along earlier
-// walks (walk_jumps.h) gets the events it jumped over first; with a long
-// alignment, which is dropped at once in any case, they go straight from
-// the table of walks into the marks, without building its list.
-void CSearchController::cover_and_settle(Csat& sat, CAnchorSeq& anchors)
+// A kept record of the direct search, from the seed at offset s of unit
+// length k, covers the anchor marks with its span and events (at once, or
+// as the pass reaches them: lazy_marks.h), then is settled. A record whose
+// walks jumped along earlier walks (walk_jumps.h) gets the events it
+// jumped over first; with a long alignment, which is dropped at once in
+// any case, the marks read them from the table of walks, without building
+// its list.
+void CSearchController::cover_and_settle(Csat& sat, long s, unsigned int k)
 {
   if (walk_jumps.jumped() && sat.mismatches + sat.insertions + sat.deletions >= long_alignment) {
-    anchors.cover(sat);
-    walk_jumps.mark_jumped_events(anchors.mark0, 'a');
+    lazy_marks.cover(sat, s, k, true);
     sat.drop_alignment();
     return;
   }
   walk_jumps.fill_missense(sat);
-  anchors.cover(sat);
+  lazy_marks.cover(sat, s, k, false);
   settle_kept(sat);
 }

@@ -123,8 +123,10 @@ void CSearchController::threaded_passes(unsigned int k_first, bool unit_length_1
     const Task&          task = tasks[t];
     const long           L    = task.k;
     const unsigned char* v    = blocks.get(t).data();
-    if (task.lo == 0)
+    if (task.lo == 0) {
       status_block = -1;
+      lazy_marks.begin_pass(anchors, walk_jumps, search_shortcuts);
+    }
     // Nearly every verdict is a rejection: the seeds to grow are looked
     // for among the verdicts first (both tests read nothing that the other
     // changes), then their borders are tested on the marks.
@@ -139,18 +141,22 @@ void CSearchController::threaded_passes(unsigned int k_first, bool unit_length_1
       if (!grow)
         break;
       i = next;
+      lazy_marks.reach(i + L);
       const bool a_s  = marks[i] == 'a';
       const bool a_e1 = marks[i + L - 1] == 'a';
       if (!((a_s && (a_e1 || marks[i + L] == 'a')) || (marks[i - 1] == 'a' && a_e1)))
         continue;
-      grow_and_keep(in_hand, b + i, task.k, anchors, result);
+      grow_and_keep(in_hand, b + i, task.k, result);
     }
     blocks.release(t);
-    // The one-thread pass hands back the record in hand at the end of
-    // each unit length.
-    if ((t + 1 == tasks.size() || tasks[t + 1].k != task.k) && in_hand) {
-      sat_alloc.give_back(in_hand);
-      in_hand = nullptr;
+    // As the one-thread pass, at the end of each unit length: the marks
+    // that wait are painted, and the record in hand goes back.
+    if (t + 1 == tasks.size() || tasks[t + 1].k != task.k) {
+      lazy_marks.flush();
+      if (in_hand) {
+        sat_alloc.give_back(in_hand);
+        in_hand = nullptr;
+      }
     }
   }
 }

@@ -156,6 +156,47 @@ public:
   // taking the events into its list.
   void mark_jumped_events(char* mark0, char m) const;
 
+  // The events of the jumps, read one at a time later (the marks painted
+  // as the search reaches them, lazy_marks.h): one run per piece, in the
+  // walk's order. A run reads the arena, which stays as it is until a
+  // growth starts while arena_full().
+  struct EventRun
+  {
+    std::uint32_t at;     // the next event's byte in the arena
+    std::uint32_t point;  // the point of the event read last
+    unsigned int  left;   // events still to read
+    int           dir;
+    bool          started;
+  };
+  void append_runs(std::vector<EventRun>& out) const
+  {
+    for (const Piece& p : pieces_)
+      if (p.events)
+        out.push_back(EventRun{p.first, p.point, p.events, p.dir, false});
+  }
+  bool arena_full() const { return arena_.size() > arena_cap_; }
+  // The position whose mark the run's next event sets (left > 0), and
+  // moves past it: rising along a forward run, falling along a backward one.
+  std::uint32_t next_event(EventRun& r) const
+  {
+    const unsigned char* a    = arena_.data() + r.at;
+    const unsigned char  b    = *a++;
+    std::uint32_t        dist = b & ESCAPE;
+    if (dist == ESCAPE) {
+      dist = static_cast<std::uint32_t>(a[0]) | static_cast<std::uint32_t>(a[1]) << 8 |
+             static_cast<std::uint32_t>(a[2]) << 16 | static_cast<std::uint32_t>(a[3]) << 24;
+      a += 4;
+    }
+    if (r.started)
+      r.point = r.dir == 0 ? r.point + dist : r.point - dist;
+    r.started = true;
+    r.at      = static_cast<std::uint32_t>(a - arena_.data());
+    --r.left;
+    // As for_each_event: backward, a mismatch or an insertion is noted at
+    // the letter before its point.
+    return r.point - (r.dir == 1 && (b >> 6) != 2 ? 1u : 0u);
+  }
+
   // The walk stopped at the sequence end or an N run too long (stop), or
   // where no alternative passed the threshold (the last point noted).
   void end_walk(const State* stop);

@@ -28,11 +28,15 @@ protected:
   {
     CSearchController::search_shortcuts = true;
     CSearchController::long_alignment   = saved_long_alignment;
+    LazyMarks::lazy_from                = saved_lazy_from;
+    LazyMarks::stretch                  = saved_stretch;
     CSearchController::reset_minimum_arrays();
     testing::internal::GetCapturedStderr();
   }
 
   const unsigned int saved_long_alignment = CSearchController::long_alignment;
+  const long         saved_lazy_from      = LazyMarks::lazy_from;
+  const long         saved_stretch        = LazyMarks::stretch;
 };
 
 } // namespace katrel_test

@@ -52,6 +52,10 @@ protected:
     WalkJumps::stride                 = iter % 4 == 3 ? 32 : 1 + g() % 4;
     WalkJumps::min_span               = iter % 4 == 3 ? 256 : 2 + g() % 24;
     global_prefer_longer_repeat       = iter % 2;
+    // In the direct search, the jumped events of long repeats are mostly
+    // painted as the seeds reach them.
+    LazyMarks::lazy_from = iter % 3 == 2 ? 8192 : iter % 7;
+    LazyMarks::stretch   = 1 + (iter * 13) % 40;
   }
   // Searches s in the mode with the shortcuts off and on: the same records
   // (events included) and report; counts the records.
@@ -77,7 +81,8 @@ protected:
 // units, 1 to 12 % diverged, with and without N runs, between random
 // flanks), all three modes, varied scores and options. Records drop their
 // alignments from 8 events on, so that growing them back is exercised on
-// every array.
+// every array; in the direct search long repeats mostly paint their marks
+// as the seeds reach them.
 TEST_F(SatelliteShortcutsTest, ArraysGiveThePlainSearchResult)
 {
   std::mt19937 g(16016);
@@ -85,6 +90,10 @@ TEST_F(SatelliteShortcutsTest, ArraysGiveThePlainSearchResult)
   for (int iter = 0; iter < 48; ++iter) {
     init_param();
     CSearchController::long_alignment = 8;
+    // Long repeats wait for their marks from a few letters on (three
+    // arrays in four), painted ahead a few letters at a time.
+    LazyMarks::lazy_from = iter % 4 == 0 ? 8192 : iter % 5;
+    LazyMarks::stretch   = 1 + (iter * 7) % 50;
     switch (iter % 8) {
     case 1: global_prefer_longer_repeat = 0; break;
     case 2: global_maximum_recursion_depth = 1 + g() % 6; break;
