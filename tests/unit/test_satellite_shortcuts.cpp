@@ -22,6 +22,10 @@
 
 namespace {
 
+// The jump sizes of a real run.
+const std::size_t real_stride   = WalkJumps::stride;
+const std::size_t real_min_span = WalkJumps::min_span;
+
 using katrel_test::diverged_array;
 using katrel_test::random_dna;
 using katrel_test::Outcome;
@@ -49,8 +53,8 @@ protected:
   static void jump_params(std::mt19937& g, int iter)
   {
     CSearchController::long_alignment = iter % 4 < 2 ? 8 : 1u << 30;
-    WalkJumps::stride                 = iter % 4 == 3 ? 32 : 1 + g() % 4;
-    WalkJumps::min_span               = iter % 4 == 3 ? 256 : 2 + g() % 24;
+    WalkJumps::stride                 = iter % 4 == 3 ? real_stride : 1 + g() % 4;
+    WalkJumps::min_span               = iter % 4 == 3 ? real_min_span : 2 + g() % 24;
     global_prefer_longer_repeat       = iter % 2;
     // In the direct search, the jumped events of long repeats are mostly
     // painted as the seeds reach them.
@@ -70,8 +74,8 @@ protected:
   // The jump sizes of a real run again, and enough records and jumps seen.
   static void end_jumps(std::size_t compared, unsigned long jumps_before)
   {
-    WalkJumps::stride   = 32;
-    WalkJumps::min_span = 256;
+    WalkJumps::stride   = real_stride;
+    WalkJumps::min_span = real_min_span;
     EXPECT_GT(compared, 100u);
     EXPECT_GT(WalkJumps::jumps_taken - jumps_before, 1000u);
   }
