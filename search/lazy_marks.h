@@ -125,7 +125,7 @@ private:
   void drop_covered(long start, long end);
   void compact();
 
-  static const std::size_t COMPACT_LEAST = std::size_t(1) << 16;
+  static constexpr std::size_t COMPACT_LEAST = std::size_t(1) << 16;
 
   char*            mark0_     = nullptr;
   const char*      seq_begin_ = nullptr;
