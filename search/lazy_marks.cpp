@@ -211,25 +211,21 @@ void LazyMarks::drop_covered(long start, long end)
 void LazyMarks::compact()
 {
   std::size_t p = 0, q = 0;
+  // Moves v[from .. to) to v[at ..) (at <= from), and sets from and to to
+  // where it now lies.
+  auto move_down = [](auto& v, std::size_t& at, std::size_t& from, std::size_t& to) {
+    const std::size_t n = to - from;
+    if (n)
+      std::memmove(v.data() + at, v.data() + from, n * sizeof(v[0]));
+    from = at;
+    to   = at + n;
+    at += n;
+  };
   for (Entry& e : entries_) {
-    const std::size_t nf = e.fwd_end - e.fwd, nb = e.bwd_end - e.bwd;
-    std::memmove(pool_.data() + p, pool_.data() + e.fwd, nf * sizeof(std::uint32_t));
-    e.fwd = p;
-    e.fwd_end = p + nf;
-    p += nf;
-    std::memmove(pool_.data() + p, pool_.data() + e.bwd, nb * sizeof(std::uint32_t));
-    e.bwd = p;
-    e.bwd_end = p + nb;
-    p += nb;
-    const std::size_t rf = e.run_fwd_end - e.run_fwd, rb = e.run_bwd_end - e.run_bwd;
-    std::memmove(runs_.data() + q, runs_.data() + e.run_fwd, rf * sizeof(WalkJumps::EventRun));
-    e.run_fwd = q;
-    e.run_fwd_end = q + rf;
-    q += rf;
-    std::memmove(runs_.data() + q, runs_.data() + e.run_bwd, rb * sizeof(WalkJumps::EventRun));
-    e.run_bwd = q;
-    e.run_bwd_end = q + rb;
-    q += rb;
+    move_down(pool_, p, e.fwd, e.fwd_end);
+    move_down(pool_, p, e.bwd, e.bwd_end);
+    move_down(runs_, q, e.run_fwd, e.run_fwd_end);
+    move_down(runs_, q, e.run_bwd, e.run_bwd_end);
   }
   pool_.resize(p);
   runs_.resize(q);
