@@ -587,7 +587,7 @@ void CSearchController::extend_imperfect_forward(Csat& sat, const char* seq_end)
     const long long si = score + p.indel;
     Choice          choice = memo ? decision_memo.find(0, e, up) : NONE;
     WalkJumps::Jump jump;
-    if (jumps && choice != NONE && walk_jumps.find(walk_state(e, up, score, sat), b, sat.missense.size(), jump)) {
+    if (jumps && memo && walk_jumps.find(walk_state(e, up, score, sat), b, sat.missense.size(), jump)) {
       if (jump.best_moves) {
         best.save_jumped_forward(sat, jump);
         b = jump.best.score;
@@ -714,7 +714,7 @@ void CSearchController::extend_imperfect_backward(Csat& sat, const char* seq_bef
     const long long si     = score + p.indel;
     Choice          choice = memo ? decision_memo.find(1, s, up) : NONE;
     WalkJumps::Jump jump;
-    if (jumps && choice != NONE && walk_jumps.find(walk_state(s, up, score, sat), b, sat.missense.size(), jump)) {
+    if (jumps && memo && walk_jumps.find(walk_state(s, up, score, sat), b, sat.missense.size(), jump)) {
       if (jump.best_moves) {
         best.save_jumped_backward(sat, jump);
         b = jump.best.score;
