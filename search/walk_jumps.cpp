@@ -23,7 +23,7 @@ inline std::uint16_t phase_diff(unsigned a, unsigned b, unsigned k)
 } // namespace
 
 unsigned long WalkJumps::jumps_taken = 0;
-std::size_t   WalkJumps::stride      = 128;
+std::size_t   WalkJumps::stride      = 256;
 std::size_t   WalkJumps::min_span    = 256;
 
 WalkJumps::~WalkJumps() { std::free(table_); }
