@@ -33,7 +33,7 @@ long CSearchController::threaded_block(unsigned long n)
 
 void CSearchController::grow_and_keep(Csat*& in_hand, const char* s, unsigned int k, CsatList& result)
 {
-  // The walks' arena is emptied at the start of a growth when it is full:
+  // The walks' arena moves at the start of a growth when it is full:
   // marks that still read it are painted first.
   if (lazy_marks.holds_runs() && walk_jumps.arena_full())
     lazy_marks.flush();

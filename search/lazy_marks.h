@@ -44,8 +44,8 @@
 //
 // The events of a repeat are its own missense entries and the events of
 // the jumps its walks took (walk_jumps.h), read from the arena of the
-// walks as they are needed; before the arena is emptied (at the start of a
-// growth), everything pending is painted.
+// walks as they are needed; before the arena moves (its older half is
+// forgotten at the start of a growth), everything pending is painted.
 
 #include <climits>
 #include <cstdint>
@@ -86,7 +86,7 @@ public:
   void cover(const Csat& sat, long s, unsigned int k, bool with_runs);
 
   // Paints everything that waits: at the end of a pass, and before the
-  // walks' arena is emptied (holds_runs tells whether that matters).
+  // walks' arena moves (holds_runs tells whether that matters).
   void flush();
   bool holds_runs() const { return !runs_.empty(); }
 

@@ -23,8 +23,11 @@ inline std::uint16_t phase_diff(unsigned a, unsigned b, unsigned k)
 } // namespace
 
 unsigned long WalkJumps::jumps_taken = 0;
+unsigned long WalkJumps::halvings    = 0;
 std::size_t   WalkJumps::stride      = 256;
 std::size_t   WalkJumps::min_span    = 256;
+std::size_t   WalkJumps::arena_least = std::size_t(1) << 20;
+std::size_t   WalkJumps::arena_most  = std::size_t(1) << 24;
 
 WalkJumps::~WalkJumps() { std::free(table_); }
 
@@ -38,8 +41,7 @@ void WalkJumps::begin_record(const char* begin, unsigned long n)
   arena_.clear();
   clear_pieces();
   const std::size_t letters8 = static_cast<std::size_t>(n) * 8;
-  arena_cap_ = letters8 < (std::size_t(1) << 20) ? std::size_t(1) << 20
-               : letters8 > (std::size_t(1) << 24) ? std::size_t(1) << 24 : letters8;
+  arena_cap_ = letters8 < arena_least ? arena_least : letters8 > arena_most ? arena_most : letters8;
 }
 
 void WalkJumps::allow(bool on)
@@ -50,11 +52,32 @@ void WalkJumps::allow(bool on)
   jumped_ = false;
   clear_pieces();
   // No piece of an earlier growth points into the arena any more: a full
-  // one is emptied, and the table with it.
-  if (arena_.size() > arena_cap_) {
-    arena_.clear();
-    ready_ = false;
-  }
+  // one keeps its newer half.
+  if (arena_.size() > arena_cap_)
+    forget_older_half();
+}
+
+// The stored points whose events lie in the older half of the arena are
+// forgotten (a point not found is walked as usual), and the events of the
+// others move down with the newer half. A point's events follow its first
+// one in the arena (a segment's events are appended together), so they
+// all lie in the half of the first.
+void WalkJumps::forget_older_half()
+{
+  ++halvings;
+  const std::size_t cut = arena_.size() - arena_cap_ / 2;
+  if (ready_)
+    for (std::size_t i = 0; i <= mask_; ++i) {
+      Entry& x = table_[i];
+      if (x.pos1 == 0)
+        continue;
+      if (x.first_event < cut)
+        x = Entry{};
+      else
+        x.first_event -= static_cast<std::uint32_t>(cut);
+    }
+  std::memmove(arena_.data(), arena_.data() + cut, arena_.size() - cut);
+  arena_.resize(arena_.size() - cut);
 }
 
 // The table of a record, made (or emptied) when its first jump is stored.

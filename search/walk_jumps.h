@@ -104,14 +104,19 @@ public:
   // walk since took one.
   void allow(bool on);
   bool jumped() const { return jumped_; }
-  // Jumps taken in this process (tests read it).
+  // Jumps taken, and arenas halved, in this process (tests read them).
   static unsigned long jumps_taken;
+  static unsigned long halvings;
   // Every stride-th point of a walk in the regime is stored, if a jump from
   // it passes over at least min_span decision points. Each is an event, so
   // a record that jumped mostly has a long alignment, dropped in any case.
   // Tests set smaller values, so that there are many short jumps.
   static std::size_t stride;
   static std::size_t min_span;
+  // Bounds of the arena's size (8 bytes a letter of the record between
+  // them); tests set them small, so that it is often full.
+  static std::size_t arena_least;
+  static std::size_t arena_most;
 
   // A walk in direction dir (0 forward, 1 backward) of the unit ub .. ub + k,
   // after memo.begin_walk for it.
@@ -238,10 +243,11 @@ private:
   // its first event on, the position of that event's point being known.
   static const unsigned char ESCAPE = 63;
   static const unsigned      WAYS   = 2;
-  // Bytes the arena holds before it is emptied with the table (at the start
+  // Bytes the arena holds before its older half is forgotten (at the start
   // of a growth, so that no piece points into it): 8 a letter of the
   // record, from 1 MB to 16 MB.
   std::size_t arena_cap_ = 0;
+  void        forget_older_half();
 
   void   make_ready();
   Entry* set_of(int dir, std::uint32_t pos1, const char* up);

@@ -25,6 +25,8 @@ namespace {
 // The jump sizes of a real run.
 const std::size_t real_stride   = WalkJumps::stride;
 const std::size_t real_min_span = WalkJumps::min_span;
+const std::size_t real_arena_least = WalkJumps::arena_least;
+const std::size_t real_arena_most  = WalkJumps::arena_most;
 
 using katrel_test::diverged_array;
 using katrel_test::random_dna;
@@ -60,6 +62,11 @@ protected:
     // painted as the seeds reach them.
     LazyMarks::lazy_from = iter % 3 == 2 ? 8192 : iter % 7;
     LazyMarks::stretch   = 1 + (iter * 13) % 40;
+    // Every fifth array with an arena of a few hundred bytes or a few kB, whose older
+    // half is forgotten again and again.
+    WalkJumps::arena_least = WalkJumps::arena_most = iter % 5 == 1 ? 400 + 400 * (iter % 7) : real_arena_most;
+    if (iter % 5 != 1)
+      WalkJumps::arena_least = real_arena_least;
   }
   // Searches s in the mode with the shortcuts off and on: the same records
   // (events included) and report; counts the records.
@@ -72,10 +79,13 @@ protected:
     compared += static_cast<std::size_t>(std::count(slow.records.begin(), slow.records.end(), '\n'));
   }
   // The jump sizes of a real run again, and enough records and jumps seen.
-  static void end_jumps(std::size_t compared, unsigned long jumps_before)
+  static void end_jumps(std::size_t compared, unsigned long jumps_before, unsigned long halvings_before)
   {
-    WalkJumps::stride   = real_stride;
-    WalkJumps::min_span = real_min_span;
+    EXPECT_GT(WalkJumps::halvings - halvings_before, 20u);
+    WalkJumps::stride      = real_stride;
+    WalkJumps::min_span    = real_min_span;
+    WalkJumps::arena_least = real_arena_least;
+    WalkJumps::arena_most  = real_arena_most;
     EXPECT_GT(compared, 100u);
     EXPECT_GT(WalkJumps::jumps_taken - jumps_before, 1000u);
   }
@@ -139,6 +149,7 @@ TEST_F(SatelliteShortcutsTest, ExactSeedsJumpingAlongEarlierWalksGiveThePlainRes
 {
   std::mt19937        g(1184);
   const unsigned long jumps_before = WalkJumps::jumps_taken;
+  const unsigned long halvings_before = WalkJumps::halvings;
   std::size_t         compared     = 0;
   for (int iter = 0; iter < 24; ++iter) {
     init_param();
@@ -164,7 +175,7 @@ TEST_F(SatelliteShortcutsTest, ExactSeedsJumpingAlongEarlierWalksGiveThePlainRes
     if (HasFatalFailure())
       return;
   }
-  end_jumps(compared, jumps_before);
+  end_jumps(compared, jumps_before, halvings_before);
 }
 
 // The direct search: seeds that touch the errors of a kept array are grown
@@ -176,6 +187,7 @@ TEST_F(SatelliteShortcutsTest, DirectSeedsJumpingAlongEarlierWalksGiveThePlainRe
 {
   std::mt19937        g(1718);
   const unsigned long jumps_before = WalkJumps::jumps_taken;
+  const unsigned long halvings_before = WalkJumps::halvings;
   std::size_t         compared     = 0;
   for (int iter = 0; iter < 16; ++iter) {
     init_param();
@@ -201,7 +213,7 @@ TEST_F(SatelliteShortcutsTest, DirectSeedsJumpingAlongEarlierWalksGiveThePlainRe
     if (HasFatalFailure())
       return;
   }
-  end_jumps(compared, jumps_before);
+  end_jumps(compared, jumps_before, halvings_before);
 }
 
 // A kept record that dropped its events gets the very list back.
