@@ -44,15 +44,10 @@ public:
   // for later seeds (the order of the events does not matter).
   void cover(const Csat& sat)
   {
-    cover_span(sat);
-    for (const missense_entry& m : sat.missense)
-      mark(m.first) = 'a';
-  }
-  // The first half of cover: the span only.
-  void cover_span(const Csat& sat)
-  {
     if (sat.end > sat.start)
       std::memset(&mark(sat.start), ' ', static_cast<std::size_t>(sat.end - sat.start));
+    for (const missense_entry& m : sat.missense)
+      mark(m.first) = 'a';
   }
 };
 

@@ -249,22 +249,10 @@ template <typename F>
 void WalkJumps::for_each_event(const Piece& p, F f) const
 {
   static const char KIND[3] = {'M', 'I', 'D'};
-  const unsigned char* a     = arena_.data() + p.first;
-  std::uint32_t        point = p.point;
-  for (unsigned int e = 0; e < p.events; ++e) {
-    const unsigned char b    = *a++;
-    std::uint32_t       dist = b & ESCAPE;
-    if (dist == ESCAPE) {
-      dist = static_cast<std::uint32_t>(a[0]) | static_cast<std::uint32_t>(a[1]) << 8 |
-             static_cast<std::uint32_t>(a[2]) << 16 | static_cast<std::uint32_t>(a[3]) << 24;
-      a += 4;
-    }
-    if (e != 0)
-      point = p.dir == 0 ? point + dist : point - dist;
-    const char kind = KIND[b >> 6];
-    // Backward, a mismatch or an insertion is noted at the letter it takes
-    // (before the point's start), a deletion at the start.
-    f(point - (p.dir == 1 && kind != 'D' ? 1u : 0u), kind);
+  EventRun r{p.first, p.point, p.events, p.dir, false};
+  while (r.left) {
+    const char kind = KIND[arena_[r.at] >> 6];
+    f(next_event(r), kind);
   }
 }
 

@@ -197,8 +197,8 @@ public:
     r.started = true;
     r.at      = static_cast<std::uint32_t>(a - arena_.data());
     --r.left;
-    // As for_each_event: backward, a mismatch or an insertion is noted at
-    // the letter before its point.
+    // Backward, a mismatch or an insertion is noted at the letter it takes
+    // (before the point's start), a deletion at the start.
     return r.point - (r.dir == 1 && (b >> 6) != 2 ? 1u : 0u);
   }
 
