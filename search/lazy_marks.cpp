@@ -8,9 +8,12 @@
 
 long LazyMarks::stretch   = 4096;
 long LazyMarks::lazy_from = 8192;
+std::size_t LazyMarks::compact_least = std::size_t(1) << 16;
+unsigned long LazyMarks::repeats_waited = 0;
 
 void LazyMarks::begin_pass(CAnchorSeq& anchors, const WalkJumps& jumps, bool on)
 {
+  anchors_   = &anchors;
   mark0_     = anchors.mark0;
   seq_begin_ = anchors.seq_begin;
   n_         = anchors.seq_length;
@@ -21,6 +24,7 @@ void LazyMarks::begin_pass(CAnchorSeq& anchors, const WalkJumps& jumps, bool on)
   entries_.clear();
   pool_.clear();
   runs_.clear();
+  compact_at_ = compact_least;
 }
 
 void LazyMarks::cover(const Csat& sat, long s, unsigned int k, bool with_runs)
@@ -32,9 +36,7 @@ void LazyMarks::cover(const Csat& sat, long s, unsigned int k, bool with_runs)
   if (!on_ || (end - start <= lazy_from && start >= behind_hi_)) {
     if (on_ && end >= hi_)
       advance(end);
-    blank(start, end);
-    for (const missense_entry& m : sat.missense)
-      mark0_[m.first - seq_begin_] = 'a';
+    anchors_->cover(sat);
     if (with_runs)
       jumps_->mark_jumped_events(mark0_, 'a');
     return;
@@ -124,6 +126,7 @@ void LazyMarks::cover(const Csat& sat, long s, unsigned int k, bool with_runs)
     runs_.resize(e.run_fwd);
     return;
   }
+  ++repeats_waited;
   drop_covered(start, end);
   if (behind)
     behind_hi_ = std::max(behind_hi_, w);
@@ -197,7 +200,7 @@ void LazyMarks::flush()
   entries_.clear();
   pool_.clear();
   runs_.clear();
-  compact_at_ = COMPACT_LEAST;
+  compact_at_ = compact_least;
 }
 
 void LazyMarks::drop_covered(long start, long end)
@@ -229,5 +232,5 @@ void LazyMarks::compact()
   }
   pool_.resize(p);
   runs_.resize(q);
-  compact_at_ = std::max(COMPACT_LEAST, 2 * (pool_.size() + 4 * runs_.size()));
+  compact_at_ = std::max(compact_least, 2 * (pool_.size() + 4 * runs_.size()));
 }

@@ -64,6 +64,9 @@ public:
   // far ahead a stretch is painted at a time. Tests set both small.
   static long lazy_from;
   static long stretch;
+  // The stores of waiting events are compacted from this size on (and
+  // then from twice what is left); tests set it small.
+  static std::size_t compact_least;
 
   // A pass of the direct search starts with nothing pending; on: whether
   // repeats may wait (the search shortcuts), off paints each at once.
@@ -90,8 +93,10 @@ public:
   void flush();
   bool holds_runs() const { return !runs_.empty(); }
 
-  // Repeats waiting now (tests read it).
+  // Repeats waiting now, and repeats that waited in this process (tests
+  // read them).
   std::size_t pending() const { return entries_.size(); }
+  static unsigned long repeats_waited;
 
 private:
   struct Entry
@@ -125,8 +130,7 @@ private:
   void drop_covered(long start, long end);
   void compact();
 
-  static constexpr std::size_t COMPACT_LEAST = std::size_t(1) << 16;
-
+  CAnchorSeq*      anchors_   = nullptr;
   char*            mark0_     = nullptr;
   const char*      seq_begin_ = nullptr;
   long             n_         = 0;
@@ -138,7 +142,7 @@ private:
   std::vector<std::uint32_t>           pool_;
   std::vector<WalkJumps::EventRun>     runs_;
   std::vector<WalkJumps::EventRun>     scratch_runs_;
-  std::size_t                          compact_at_ = COMPACT_LEAST;  // stores' size that calls compact
+  std::size_t                          compact_at_ = compact_least;  // stores' size that calls compact
 };
 
 #endif

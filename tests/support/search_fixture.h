@@ -30,6 +30,7 @@ protected:
     CSearchController::long_alignment   = saved_long_alignment;
     LazyMarks::lazy_from                = saved_lazy_from;
     LazyMarks::stretch                  = saved_stretch;
+    LazyMarks::compact_least            = saved_compact;
     CSearchController::reset_minimum_arrays();
     testing::internal::GetCapturedStderr();
   }
@@ -37,6 +38,7 @@ protected:
   const unsigned int saved_long_alignment = CSearchController::long_alignment;
   const long         saved_lazy_from      = LazyMarks::lazy_from;
   const long         saved_stretch        = LazyMarks::stretch;
+  const std::size_t  saved_compact        = LazyMarks::compact_least;
 };
 
 } // namespace katrel_test

@@ -19,11 +19,13 @@ class LazyMarksTest : public ::testing::Test
 protected:
   void TearDown() override
   {
-    LazyMarks::lazy_from = saved_from;
-    LazyMarks::stretch   = saved_stretch;
+    LazyMarks::lazy_from     = saved_from;
+    LazyMarks::stretch       = saved_stretch;
+    LazyMarks::compact_least = saved_compact;
   }
-  const long saved_from    = LazyMarks::lazy_from;
-  const long saved_stretch = LazyMarks::stretch;
+  const long        saved_from    = LazyMarks::lazy_from;
+  const long        saved_stretch = LazyMarks::stretch;
+  const std::size_t saved_compact = LazyMarks::compact_least;
 };
 
 // Passes with seeds in order over records of up to 3 kb, keeping random
@@ -32,8 +34,9 @@ protected:
 // sides of the seed. Every mark a seed reads, and all
 // marks after each pass, must be those of painting each repeat at once.
 // Stretches and the length from which repeats wait vary down to one
-// letter; the arena's emptying is played by painting everything at random
-// moments.
+// letter, the stores of waiting events are compacted after a few dozen
+// entries, and the arena's moving is played by painting everything at
+// random moments.
 TEST_F(LazyMarksTest, SeedsReadTheMarksOfPaintingAtOnce)
 {
   std::mt19937 g(4096);
@@ -49,6 +52,9 @@ TEST_F(LazyMarksTest, SeedsReadTheMarksOfPaintingAtOnce)
     LazyMarks         lazy;
     LazyMarks::lazy_from = static_cast<long>(g() % 4 == 0 ? 8192 : g() % 64);
     LazyMarks::stretch   = 1 + static_cast<long>(g() % (g() % 2 ? 8 : 300));
+    // The waiting events are compacted often, or (one record in four)
+    // never within a pass.
+    LazyMarks::compact_least = g() % 4 == 0 ? std::size_t(1) << 20 : 1 + g() % 64;
     const int keep_one_in = 1 + static_cast<int>(g() % 40);
 
     for (int pass = 0; pass < 3; ++pass) {

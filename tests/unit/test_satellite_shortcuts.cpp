@@ -60,8 +60,9 @@ protected:
     global_prefer_longer_repeat       = iter % 2;
     // In the direct search, the jumped events of long repeats are mostly
     // painted as the seeds reach them.
-    LazyMarks::lazy_from = iter % 3 == 2 ? 8192 : iter % 7;
-    LazyMarks::stretch   = 1 + (iter * 13) % 40;
+    LazyMarks::lazy_from     = iter % 3 == 2 ? 8192 : iter % 7;
+    LazyMarks::stretch       = 1 + (iter * 13) % 40;
+    LazyMarks::compact_least = 1 + (iter * 5) % 30;
     // Every fifth array with an arena of a few hundred bytes or a few kB, whose older
     // half is forgotten again and again.
     WalkJumps::arena_least = WalkJumps::arena_most = iter % 5 == 1 ? 400 + 400 * (iter % 7) : real_arena_most;
@@ -214,6 +215,27 @@ TEST_F(SatelliteShortcutsTest, DirectSeedsJumpingAlongEarlierWalksGiveThePlainRe
       return;
   }
   end_jumps(compared, jumps_before, halvings_before);
+}
+
+// Long arrays with the real sizes of the shortcuts: repeats over 8 kb
+// wait for their marks, painted 4 kb ahead at a time, and the walks store
+// every 256th point; the direct search, shortcuts on against off, with one
+// thread and with two.
+TEST_F(SatelliteShortcutsTest, LongArraysWithTheRealSizesGiveThePlainResult)
+{
+  std::mt19937        g(8192);
+  const unsigned long waited_before = LazyMarks::repeats_waited;
+  const std::string   s = random_dna(g, 300) + diverged_array(g, "AATGG", 14000, 0.05, false) + random_dna(g, 300) +
+                        diverged_array(g, random_dna(g, 10), 9000, 0.02, true) + random_dna(g, 300);
+  const Outcome slow = run(s, 2, false);
+  for (int threads : {1, 2}) {
+    global_threads     = threads;
+    const Outcome fast = run(s, 2, true);
+    EXPECT_EQ(slow.records, fast.records) << threads << " threads";
+    EXPECT_EQ(slow.report, fast.report) << threads << " threads";
+  }
+  global_threads = 1;
+  EXPECT_GT(LazyMarks::repeats_waited - waited_before, 10u);
 }
 
 // A kept record that dropped its events gets the very list back.

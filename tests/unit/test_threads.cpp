@@ -49,7 +49,9 @@ class ThreadsTest : public ::testing::Test
 {
 protected:
   CSequence_Mol seq;
-  const long    saved_block = CSearchController::thread_block;
+  const long    saved_block     = CSearchController::thread_block;
+  const long    saved_lazy_from = LazyMarks::lazy_from;
+  const long    saved_stretch   = LazyMarks::stretch;
 
   void SetUp() override
   {
@@ -60,6 +62,8 @@ protected:
   void TearDown() override
   {
     CSearchController::thread_block = saved_block;
+    LazyMarks::lazy_from            = saved_lazy_from;
+    LazyMarks::stretch              = saved_stretch;
     init_param();
     CSearchController::reset_minimum_arrays();
     testing::internal::GetCapturedStderr();
@@ -115,10 +119,18 @@ TEST_F(ThreadsTest, ThreadedSearchGivesTheOneThreadResult)
     CSearchController::thread_block = 64 + static_cast<long>(g() % 500);
     const std::string s    = genome(g, 3000 + g() % 6000);
     const int         mode = iter % 3 == 2 ? 1 : 2;
+    LazyMarks::lazy_from   = 8192;
     const std::string one  = run(s, mode, 1);
+    // On the threads, in two arrays of three, every repeat of the direct
+    // search waits for its marks, painted ahead a few letters at a time.
+    if (iter % 3 != 2) {
+      LazyMarks::lazy_from = 0;
+      LazyMarks::stretch   = 1 + static_cast<long>(g() % 40);
+    }
     for (int threads : {2, 3, 7})
       ASSERT_EQ(one, run(s, mode, threads)) << "iteration " << iter << ", mode " << mode << ", " << threads
                                             << " threads, block " << CSearchController::thread_block;
+    LazyMarks::stretch = saved_stretch;
     compared += static_cast<std::size_t>(std::count(one.begin(), one.end(), '\n'));
   }
   EXPECT_GT(compared, 300u);
